@@ -9,17 +9,32 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// The permissions a newly created file gets from the umask: read and write
-// for whom the umask allows.
-mode_t NewFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+// Creates a new file at pattern, whose last six characters are replaced by a
+// name no other file has. The file is created with 0666 so that the kernel
+// applies the process's umask (and a folder's default ACL) as for any file the
+// user makes; mkstemp's 0600 would need the umask, and reading the umask by
+// setting it races with the other threads creating files. Returns the
+// descriptor, or -1 with errno set.
+int CreateUniqueFile(QByteArray& pattern) {
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    std::uniform_int_distribution<int> pick(0, int(sizeof kLetters) - 2);
+    const int start = pattern.size() - 6;
+    // As mkstemp: enough tries that only a folder full of such names fails.
+    for (int attempt = 0; attempt < 10000; ++attempt) {
+        for (int i = 0; i < 6; ++i) pattern[start + i] = kLetters[pick(random)];
+        const int fd =
+            ::open(pattern.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 // rename() that fails with EEXIST when the target exists: renameat2 with
@@ -72,13 +87,11 @@ bool tatomicfile::Open() {
     const QFileInfo info(path_);
     const QByteArray folder = QFile::encodeName(info.absolutePath());
     QByteArray pattern = folder + "/." + QFile::encodeName(info.fileName()) + ".XXXXXX";
-    // mkstemp: a new name no other process can have made.
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    const int fd = CreateUniqueFile(pattern);
     if (fd < 0) {
         error_ = ErrnoText(errno);
         return false;
     }
-    ::fchmod(fd, NewFileMode());
     tempPath_ = QFile::decodeName(pattern);
     // Unbuffered: a failed write reports its own errno at once.
     if (!temp_.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered,

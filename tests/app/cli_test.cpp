@@ -1,5 +1,6 @@
 // The command-line programs: help, version and usage errors.
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -156,4 +157,39 @@ TEST(CommandLineProgram, RacingRendersNeverShareOrReplaceAnOutput) {
             EXPECT_TRUE(got == alone[writer][f]) << files[f] << " round " << round;
         }
     }
+}
+
+TEST(CommandLineProgram, EveryOutputAndFolderOfARenderTakesTheUsersUmask) {
+    QTemporaryDir dir;
+    // Tall enough that the JPEG outputs are made in bands on every core.
+    for (const char* side : {"u_L.png", "u_R.png"}) {
+        QImage img(900, 2600, QImage::Format_RGB32);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) img.setPixel(x, y, qRgb(x % 256, y % 256, 90));
+        ASSERT_TRUE(img.save(dir.filePath(side)));
+    }
+    const mode_t old = ::umask(027);
+    for (const char* format : {"jpg", "bmp"})
+        EXPECT_EQ(runCli({"render", "--noini", "--left", dir.filePath("u_L.png"), "--right",
+                          dir.filePath("u_R.png"), "--kinds", "L,R,X,P,V,A,Bi,MPO", "--format",
+                          format, "--out", dir.filePath(QString("out/") + format)})
+                      .exitCode,
+                  0)
+            << format;
+    ::umask(old);
+    const auto modeOf = [](const QString& path) {
+        struct stat st {};
+        ::stat(QFile::encodeName(path).constData(), &st);
+        return st.st_mode & 07777;
+    };
+    int files = 0;
+    QDirIterator it(dir.filePath("out"), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const bool folder = QFileInfo(path).isDir();
+        files += folder ? 0 : 1;
+        EXPECT_EQ(modeOf(path), folder ? 0750u : 0640u) << path.toStdString();
+    }
+    EXPECT_GE(files, 15);
 }
