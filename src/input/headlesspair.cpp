@@ -47,7 +47,7 @@ int CompositeKindOfText(const QString& text) {
     if (t == "MPO") return KindMpo;
     bool ok = false;
     const int code = t.toInt(&ok);
-    if (ok && code >= KindCrossed && code <= KindDouble) return code;
+    if (ok && ((code >= KindCrossed && code <= KindDouble) || code == KindMpo)) return code;
     return -1;
 }
 

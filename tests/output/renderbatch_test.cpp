@@ -235,6 +235,50 @@ TEST(RenderListCommand, TwoJobsWriteTheSameFilesAsOne) {
     EXPECT_EQ(outs[0], outs[1]);
 }
 
+// An MPO file in a list, by name or by code, renders its two frames as the
+// pair they hold, as --composite MPO does.
+TEST(RenderListCommand, MpoLinesRenderThePairTheFileHolds) {
+    QTemporaryDir dir;
+    WritePicture(dir.filePath("l/m.jpg"), 5);
+    WritePicture(dir.filePath("r/m.jpg"), 6);
+    ASSERT_EQ(Cli({"render", "--noini", "--left", dir.filePath("l/m.jpg"), "--right",
+                   dir.filePath("r/m.jpg"), "--kinds", "MPO", "--out", dir.filePath("cam")})
+                  .exitCode,
+              0);
+    const QStringList mpos = Files(dir.filePath("cam")).keys();
+    ASSERT_EQ(mpos.size(), 1);
+    const QString mpo = dir.filePath("cam") + "/" + mpos[0];
+    WriteText(dir.filePath("list.txt"), ("MPO\t" + mpo + "\n13\t" + mpo + "\n").toUtf8());
+    const tclirun r = Cli({"render", "--noini", "--list", dir.filePath("list.txt"), "--kinds",
+                           "L,R", "--format", "png", "--out", dir.filePath("out"), "--jobs", "1"});
+    ASSERT_EQ(r.exitCode, 1) << "the second line's outputs exist already";
+    EXPECT_EQ(r.err.last(), "2 entries: 1 written, 1 failed") << r.err.join('\n').toStdString();
+    const QStringList outs = Files(dir.filePath("out")).keys();
+    ASSERT_EQ(outs.size(), 2) << outs.join(' ').toStdString();
+    const auto meanDiff = [](const QImage& a, const QImage& b) {
+        double sum = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                       std::abs(qBlue(p) - qBlue(q));
+            }
+        return sum / (3.0 * a.width() * a.height());
+    };
+    const QImage left(dir.filePath("l/m.jpg")), right(dir.filePath("r/m.jpg"));
+    for (const QString& name : outs) {
+        const QImage got(dir.filePath("out") + "/" + name);
+        ASSERT_EQ(got.size(), left.size()) << name.toStdString();
+        // Compressed once more in the camera file: close to its own view,
+        // far from the other one.
+        const bool isLeft = name.startsWith("l/");
+        const double own = meanDiff(got, isLeft ? left : right);
+        const double other = meanDiff(got, isLeft ? right : left);
+        EXPECT_LT(own, 4.0) << name.toStdString();
+        EXPECT_GT(other, 3 * own + 2) << name.toStdString();
+    }
+}
+
 // The same pair twice in a list: with two jobs the second still finds the
 // first one's file and keeps it, as with one job, whatever the timing.
 TEST(RenderListCommand, EntriesWritingTheSameNamesRunOneAfterTheOther) {
