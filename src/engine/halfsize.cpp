@@ -2,6 +2,8 @@
 #include "engine/halfsize.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 bool HalveColumnsInto(const ImageView& src, const ImageView& dst, int x0) {
     if (src.Empty() || dst.Empty() || src.format != dst.format || x0 < 0) return false;
@@ -27,6 +29,76 @@ bool HalveRowsInto(const ImageView& src, const ImageView& dst, int y0) {
         const std::uint8_t* b = src.Row(2 * j + 1);
         std::uint8_t* d = dst.Row(y0 + j);
         for (int k = 0; k < bytes; ++k) d[k] = std::uint8_t((a[k] + b[k] + 1) >> 1);
+    }
+    return true;
+}
+
+namespace {
+
+// One source column (or row) and the share of it an output one covers.
+struct tshare {
+    int index;
+    std::uint32_t weight;
+};
+
+// For each of n outputs over a source of w: the sources it covers and how
+// much, in units of 1/n of a source pixel, so an output's weights add up to w.
+std::vector<std::vector<tshare>> Shares(int w, int n) {
+    std::vector<std::vector<tshare>> shares(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const std::int64_t from = std::int64_t(i) * w, to = std::int64_t(i + 1) * w;
+        for (std::int64_t k = from / n; k < w && k * n < to; ++k) {
+            const std::int64_t overlap = std::min(to, (k + 1) * n) - std::max(from, k * n);
+            if (overlap > 0) shares[std::size_t(i)].push_back({int(k), std::uint32_t(overlap)});
+        }
+    }
+    return shares;
+}
+
+} // namespace
+
+bool ShrinkColumnsInto(const ImageView& src, const ImageView& dst, int x0, int cols) {
+    if (src.Empty() || dst.Empty() || src.format != dst.format || x0 < 0 || cols < 1 ||
+        cols > dst.width - x0)
+        return false;
+    if (src.width == 2 * cols) return HalveColumnsInto(src, dst, x0);
+    const int bpp = BytesPerPixel(src.format);
+    const int rows = std::min(src.height, dst.height);
+    const auto shares = Shares(src.width, cols);
+    // 255 × w stays far below 2^32 for any width a picture can have here.
+    const std::uint32_t total = std::uint32_t(src.width);
+    for (int y = 0; y < rows; ++y) {
+        const std::uint8_t* s = src.Row(y);
+        std::uint8_t* d = dst.Row(y) + std::ptrdiff_t(x0) * bpp;
+        for (int i = 0; i < cols; ++i, d += bpp)
+            for (int c = 0; c < bpp; ++c) {
+                std::uint64_t sum = total / 2;
+                for (const tshare& sh : shares[std::size_t(i)])
+                    sum += std::uint64_t(s[std::ptrdiff_t(sh.index) * bpp + c]) * sh.weight;
+                d[c] = std::uint8_t(sum / total);
+            }
+    }
+    return true;
+}
+
+bool ShrinkRowsInto(const ImageView& src, const ImageView& dst, int y0, int rows) {
+    if (src.Empty() || dst.Empty() || src.format != dst.format || y0 < 0 || rows < 1 ||
+        rows > dst.height - y0)
+        return false;
+    if (src.height == 2 * rows) return HalveRowsInto(src, dst, y0);
+    const int bpp = BytesPerPixel(src.format);
+    const int bytes = std::min(src.width, dst.width) * bpp;
+    const auto shares = Shares(src.height, rows);
+    const std::uint64_t total = std::uint64_t(src.height);
+    std::vector<std::uint64_t> sum(static_cast<std::size_t>(bytes));
+    for (int j = 0; j < rows; ++j) {
+        std::fill(sum.begin(), sum.end(), total / 2);
+        for (const tshare& sh : shares[std::size_t(j)]) {
+            const std::uint8_t* s = src.Row(sh.index);
+            for (int k = 0; k < bytes; ++k) sum[std::size_t(k)] += std::uint64_t(s[k]) * sh.weight;
+        }
+        std::uint8_t* d = dst.Row(y0 + j);
+        for (int k = 0; k < bytes; ++k) d[k] = std::uint8_t(sum[std::size_t(k)] / total);
     }
     return true;
 }

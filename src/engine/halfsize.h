@@ -14,3 +14,15 @@ bool HalveColumnsInto(const ImageView& src, const ImageView& dst, int x0);
 // The same over rows: output row j averages source rows 2j and 2j + 1,
 // written into dst from row y0.
 bool HalveRowsInto(const ImageView& src, const ImageView& dst, int y0);
+
+// Writes src shrunk to `cols` columns into dst from column x0, each output
+// column the average of the source columns it covers, weighted by how much of
+// each it covers (output column i covers source [i·w/cols, (i+1)·w/cols) for a
+// source w wide), rounded to nearest with halves up. A source exactly twice as
+// wide as `cols` gives the bytes of HalveColumnsInto. This is how the two
+// halves of a frame of odd width share it: W/2 and W − W/2 columns, nothing
+// dropped. False when formats differ, `cols` < 1 or the columns do not fit.
+bool ShrinkColumnsInto(const ImageView& src, const ImageView& dst, int x0, int cols);
+
+// The same over rows: `rows` output rows written into dst from row y0.
+bool ShrinkRowsInto(const ImageView& src, const ImageView& dst, int y0, int rows);

@@ -48,11 +48,11 @@ bool ComposeOutputKind(const timg& left, const timg& right, const tcommonframe& 
     }
     const ImageView dst = out.View();
     if (c.kind == KindHsbs) {
-        HalveColumnsInto(l.View(), dst, 0);
-        HalveColumnsInto(r.View(), dst, c.W / 2);
+        ShrinkColumnsInto(l.View(), dst, 0, c.W / 2);
+        ShrinkColumnsInto(r.View(), dst, c.W / 2, c.W - c.W / 2);
     } else {
-        HalveRowsInto(l.View(), dst, 0);
-        HalveRowsInto(r.View(), dst, c.H / 2);
+        ShrinkRowsInto(l.View(), dst, 0, c.H / 2);
+        ShrinkRowsInto(r.View(), dst, c.H / 2, c.H - c.H / 2);
     }
     return true;
 }

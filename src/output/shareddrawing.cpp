@@ -178,12 +178,12 @@ bool tshareddrawing::Draw(const timg& left, const timg& right, const tcommonfram
         MixAnaglyph(l, r, dst, method);
         break;
     case KindHsbs:
-        HalveColumnsInto(l, dst, 0);
-        HalveColumnsInto(r, dst, W / 2);
+        ShrinkColumnsInto(l, dst, 0, W / 2);
+        ShrinkColumnsInto(r, dst, W / 2, W - W / 2);
         break;
     case KindHou:
-        HalveRowsInto(l, dst, 0);
-        HalveRowsInto(r, dst, H / 2);
+        ShrinkRowsInto(l, dst, 0, H / 2);
+        ShrinkRowsInto(r, dst, H / 2, H - H / 2);
         break;
     default:
         return false;

@@ -148,4 +148,25 @@ TEST(HalfSize, RowsAverageInPairsIntoTheirPlace) {
     EXPECT_FALSE(HalveRowsInto(src.View(), other.View(), 0));
 }
 
+TEST(HalfSize, FiveColumnsShrunkToThreeWeighEachByTheShareItCovers) {
+    // Output column i covers source [5i/3, 5(i+1)/3): 1 + 2/3, 1/3 + 1 + 1/3,
+    // 2/3 + 1 of a column. (10·3 + 20·2)/5 = 14, (20 + 30·3 + 40)/5 = 30,
+    // (40·2 + 250·3)/5 = 166, each rounded to nearest.
+    EngineBitmap src(5, 1, PixelFormat::Bgr24), dst(4, 1, PixelFormat::Bgr24);
+    const std::uint8_t grey[5] = {10, 20, 30, 40, 250};
+    for (int k = 0; k < 5; ++k) std::memset(src.View().Row(0) + 3 * k, grey[k], 3);
+    ASSERT_TRUE(ShrinkColumnsInto(src.View(), dst.View(), 1, 3));
+    const std::uint8_t want[4] = {0, 14, 30, 166};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(dst.View().Row(0)[3 * i + 1], want[i]) << i;
+    // Three rows into two: (a·2 + b)/3 and (b + c·2)/3, rounded to nearest.
+    EngineBitmap col(1, 3), two(1, 2);
+    col.SetPixel(0, 0, 0x00000010);
+    col.SetPixel(0, 1, 0x00000050);
+    col.SetPixel(0, 2, 0x00000001);
+    ASSERT_TRUE(ShrinkRowsInto(col.View(), two.View(), 0, 2));
+    EXPECT_EQ(two.Pixel(0, 0) & 0xFF, (0x10u * 2 + 0x50 + 1) / 3);
+    EXPECT_EQ(two.Pixel(0, 1) & 0xFF, (0x50u + 2 + 1) / 3);
+    EXPECT_FALSE(ShrinkColumnsInto(src.View(), dst.View(), 2, 3)) << "3 columns from 2 do not fit";
+}
+
 } // namespace

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <QFile>
 
 #include <cstdlib>
@@ -47,12 +49,6 @@ struct tpair {
     }
 };
 
-// (a + b + 1) / 2 per channel, alpha dropped.
-QRgb Average(QRgb a, QRgb b) {
-    return qRgb((qRed(a) + qRed(b) + 1) / 2, (qGreen(a) + qGreen(b) + 1) / 2,
-                (qBlue(a) + qBlue(b) + 1) / 2);
-}
-
 struct thalfcase {
     int kind;
     int W, H;
@@ -60,7 +56,17 @@ struct thalfcase {
 
 class HalfFrames : public ::testing::TestWithParam<thalfcase> {};
 
-TEST_P(HalfFrames, EachViewIsTheSingleViewHalved) {
+// One channel of a view shrunk from w samples to n by supersampling: each
+// source sample repeated n times, then each output the mean of its w
+// consecutive repeats, rounded half up.
+int Supersampled(const std::vector<int>& source, int n, int i) {
+    const int w = int(source.size());
+    long long sum = 0;
+    for (long long t = (long long)i * w; t < (long long)(i + 1) * w; ++t) sum += source[t / n];
+    return int((2 * sum + w) / (2LL * w));
+}
+
+TEST_P(HalfFrames, EachViewFillsItsShareOfTheFrame) {
     const thalfcase c = GetParam();
     const tpair p;
     EngineBitmap bitmap;
@@ -71,24 +77,35 @@ TEST_P(HalfFrames, EachViewIsTheSingleViewHalved) {
     EXPECT_EQ(AnyOutputSize(c.kind, c.W, c.H, 9), QSize(c.W, c.H));
     const QImage L = p.Single(KindLeft, c.W, c.H), R = p.Single(KindRight, c.W, c.H);
     const bool columns = c.kind == KindHsbs;
-    const int half = (columns ? c.W : c.H) / 2;
+    const int length = columns ? c.W : c.H;
+    // The left (upper) view gets the first half, the right one the rest: an
+    // odd frame gives the right view one more column (row), nothing black.
+    const int first = length / 2;
     for (int y = 0; y < c.H; ++y)
         for (int x = 0; x < c.W; ++x) {
             const int i = columns ? x : y;
-            QRgb want = 0; // an odd last column or row stays black
-            if (i < 2 * half) {
-                const QImage& v = i < half ? L : R;
-                const int k = 2 * (i % half);
-                want = columns ? Average(v.pixel(k, y), v.pixel(k + 1, y))
-                               : Average(v.pixel(x, k), v.pixel(x, k + 1));
+            const bool isLeft = i < first;
+            const QImage& v = isLeft ? L : R;
+            const int n = isLeft ? first : length - first;
+            const int o = isLeft ? i : i - first;
+            int want[3];
+            for (int ch = 0; ch < 3; ++ch) {
+                std::vector<int> line(static_cast<std::size_t>(length));
+                for (int k = 0; k < length; ++k) {
+                    const QRgb px = columns ? v.pixel(k, y) : v.pixel(x, k);
+                    line[std::size_t(k)] = ch == 0 ? qRed(px) : ch == 1 ? qGreen(px) : qBlue(px);
+                }
+                want[ch] = Supersampled(line, n, o);
             }
-            ASSERT_EQ(Rgb(out, x, y), want & 0xFFFFFF) << x << "," << y;
+            ASSERT_EQ(Rgb(out, x, y), QRgb((want[0] << 16) | (want[1] << 8) | want[2]))
+                << x << "," << y;
         }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HalfFrames,
                          ::testing::Values(thalfcase{KindHsbs, 48, 20}, thalfcase{KindHsbs, 33, 17},
-                                           thalfcase{KindHou, 40, 30}, thalfcase{KindHou, 25, 21}));
+                                           thalfcase{KindHsbs, 7, 3}, thalfcase{KindHou, 40, 30},
+                                           thalfcase{KindHou, 25, 21}, thalfcase{KindHou, 4, 9}));
 
 TEST(AnaglyphOutput, ColourMethodIsTheMaskedCompositionUnchanged) {
     const tpair p;
