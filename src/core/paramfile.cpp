@@ -67,15 +67,23 @@ private:
     tparamhost& host_;
 };
 
-// A missing image is looked for in the redirection folder of its side; when
-// not found, the user is asked for the folders and the name moves there.
+// A missing image is looked for in the redirection folder of its side, then
+// beside the parameter file (a project folder moved or copied elsewhere keeps
+// working); when not found, the user is asked for the folders and the name
+// moves there.
 void RedirectView(QString& name, const QString tsettings::*ownFolder, bool leftSide,
-                  tparamhost& host, tsettings& settings) {
+                  const QString& paramFolder, tparamhost& host, tsettings& settings) {
     // A view without a file has nothing to look for.
     if (name.isEmpty()) return;
     QString lookup = name;
     if (RedirectedExists(lookup, settings.*ownFolder)) {
         name = lookup;
+        return;
+    }
+    QString beside = name;
+    if (RedirectedExists(beside, paramFolder, true)) {
+        host.PictureFoundBesideParams(name, beside);
+        name = beside;
         return;
     }
     if (leftSide)
@@ -268,8 +276,10 @@ tparamread ReadParams(tviewpair& pair, const QString& fileName, bool withImages,
         settings.OpenDirR = FileFolder(pair.ImgRight.filename);
     }
 
-    RedirectView(pair.ImgLeft.filename, &tsettings::DirOpenImgL, true, host, settings);
-    RedirectView(pair.ImgRight.filename, &tsettings::DirOpenImgR, false, host, settings);
+    const QString paramFolder = ParamFileFolder(fileName);
+    RedirectView(pair.ImgLeft.filename, &tsettings::DirOpenImgL, true, paramFolder, host, settings);
+    RedirectView(pair.ImgRight.filename, &tsettings::DirOpenImgR, false, paramFolder, host,
+                 settings);
 
     PrmFileName = fileName;
     settings.OpenDirPrm = ParamFileFolder(fileName);

@@ -50,6 +50,12 @@ public:
     virtual void ReloadViews(int stereoType) = 0;
     // A message box with an OK button.
     virtual void ShowMessage(const QString& text) = 0;
+    // A picture the parameter file names was missing at its stored path and
+    // was found at `found`, beside the parameter file.
+    virtual void PictureFoundBesideParams(const QString& stored, const QString& found) {
+        (void)stored;
+        (void)found;
+    }
     // Hour-glass cursor on and off.
     virtual void BeginBusy() {}
     virtual void EndBusy() {}

@@ -13,6 +13,7 @@
 
 #include <QFileInfo>
 
+#include <cstdio>
 #include <optional>
 
 void theadlesshost::ReduceView(timg& view, double factor) {
@@ -35,6 +36,11 @@ void theadlesshost::ShowMessage(const QString& text) {
     ++messages_;
     lastMessage_ = text;
     UserReport().ShowMessage(text);
+}
+
+void theadlesshost::PictureFoundBesideParams(const QString& stored, const QString& found) {
+    std::fprintf(stderr, "%s: picture '%s' not found; using '%s' beside the parameter file\n",
+                 ProductCaption, qPrintable(stored), qPrintable(found));
 }
 
 int CompositeKindOfText(const QString& text) {

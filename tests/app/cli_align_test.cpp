@@ -412,3 +412,52 @@ TEST_F(AlignCommand, WindowStepShiftsTheRightViewByTheModesOffset) {
     EXPECT_EQ(Read("Left", "posx"), 0);
     EXPECT_EQ(Read("Right", "posx"), 20);
 }
+
+// A project folder moved elsewhere: the pictures its parameter file names are
+// found beside the file, by both commands, which say so and render the same
+// bytes as before the move.
+TEST_F(AlignCommand, MovedProjectFolderFindsItsPicturesBesideTheParameterFile) {
+    const QString proj = dir.filePath("proj"), moved = dir.filePath("moved/proj2");
+    ASSERT_TRUE(QDir().mkpath(proj));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("moved")));
+    QImage l(160, 120, QImage::Format_RGB32), r(160, 120, QImage::Format_RGB32);
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x) {
+            l.setPixel(x, y, qRgb(x, y, (x * y) & 255));
+            r.setPixel(x, y, qRgb(y, x, (x + y) & 255));
+        }
+    ASSERT_TRUE(l.save(proj + "/a_L.bmp"));
+    ASSERT_TRUE(r.save(proj + "/a_R.bmp"));
+    ASSERT_EQ(
+        RunProgram({"--noini", "--left", proj + "/a_L.bmp", "--right", proj + "/a_R.bmp", "--point",
+                    "C", "50,50,55,47", "--do", "level", "--write-prm", proj + "/a.prm"})
+            .exitCode,
+        0);
+    const auto render = [](const QString& prm, const QString& outDir) {
+        QProcess p;
+        p.start(QStringLiteral(ORVANEL_BIN_DIR "/orvanel-cli"),
+                {"render", "--noini", "--prm", prm, "--kinds", "X", "--out", outDir});
+        p.waitForFinished(30000);
+        return CliRun{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                      QString::fromUtf8(p.readAllStandardError())};
+    };
+    const CliRun before = render(proj + "/a.prm", dir.filePath("before"));
+    ASSERT_EQ(before.exitCode, 0) << before.err.toStdString();
+    ASSERT_TRUE(QDir().rename(proj, moved));
+
+    const CliRun after = render(moved + "/a.prm", dir.filePath("after"));
+    EXPECT_EQ(after.exitCode, 0) << after.err.toStdString();
+    for (const char* side : {"a_L.bmp", "a_R.bmp"})
+        EXPECT_TRUE(
+            after.err.contains(QString("'%1/%2' beside the parameter file").arg(moved, side)))
+            << after.err.toStdString();
+    const QStringList written = QDir(dir.filePath("before/x")).entryList(QDir::Files);
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_EQ(Content(dir.filePath("after/x/") + written[0]),
+              Content(dir.filePath("before/x/") + written[0]));
+
+    const CliRun again = RunProgram({"--noini", "--prm", moved + "/a.prm", "--do", "level",
+                                     "--write-prm", dir.filePath("again.prm")});
+    EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_TRUE(again.err.contains("beside the parameter file")) << again.err.toStdString();
+}
