@@ -493,6 +493,7 @@ int RunAlignCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
     ApplyBandOption(a.band, Settings);
     tviewpair pair;
     theadlesshost loadHost(pair, true);
+    loadHost.upright = Settings.ReadUpright;
     if (!LoadPair(a, pair, loadHost, error)) {
         if (error.isEmpty()) error = "the pair could not be read";
         return fail(1);

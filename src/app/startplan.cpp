@@ -10,7 +10,8 @@ namespace {
 bool loadInto(tviewloader& loader, tdisplayhost& host, timg& view, const QString& file) {
     QImage picture;
     QString info = host.Pair().ImageInfo;
-    if (!LoadPictureFile(picture, file, info)) return false;
+    if (!LoadPictureFile(picture, file, info, nullptr, nullptr, 0, FreshOrientation(host)))
+        return false;
     host.Pair().ImageInfo = info;
     loader.LoadSingleView(picture, view, file, nullptr);
     return true;
@@ -46,7 +47,8 @@ bool ExecuteStartPlan(const tstartplan& plan, tviewloader& loader, tdisplayhost&
     case tstartaction::Split: {
         QImage picture;
         QString info = pair.ImageInfo;
-        if (LoadPictureFile(picture, plan.file1, info)) {
+        if (LoadPictureFile(picture, plan.file1, info, nullptr, nullptr, 0,
+                            FreshOrientation(host))) {
             pair.ImageInfo = info;
             loaded = loader.SplitByKind(plan.splitKind, picture, plan.file1);
         }

@@ -33,6 +33,7 @@ namespace {
 const QString kSeparator = QStringLiteral("separator");
 const QString kLeft = QStringLiteral("Left");
 const QString kRight = QStringLiteral("Right");
+const QString kCamera = QStringLiteral("Camera");
 
 // No picture coordinate, shift or crop comes near this: pictures are limited
 // to 2^28 pixels. Larger values can only come from a damaged file, and
@@ -174,6 +175,19 @@ bool ReadSection(timg& view, const tinifile& file, const QString& section, bool 
     return true;
 }
 
+void WriteOrientationSection(const tviewpair& pair, tinifile& file) {
+    // A file of views read as stored has no such section, as before.
+    if (!pair.ImgLeft.upright && !pair.ImgRight.upright) return;
+    file.WriteBool(kCamera, QStringLiteral("leftupright"), pair.ImgLeft.upright);
+    file.WriteBool(kCamera, QStringLiteral("rightupright"), pair.ImgRight.upright);
+}
+
+void ReadOrientationSection(const tinifile& file, timg& left, timg& right) {
+    // Without the section the views were read as stored.
+    left.upright = file.ReadBool(kCamera, QStringLiteral("leftupright"), false);
+    right.upright = file.ReadBool(kCamera, QStringLiteral("rightupright"), false);
+}
+
 bool ParamFileCanHoldNames(const tviewpair& pair) {
     for (const timg* v : {&pair.ImgLeft, &pair.ImgRight})
         for (const QChar c : v->filename)
@@ -207,6 +221,7 @@ bool WriteParams(const tviewpair& pair, const QString& fileName, bool withDialog
     file.WriteInteger(QStringLiteral("Stereo"), QStringLiteral("type"), pair.StereoType);
     if (!WriteSection(pair.ImgLeft, file, kLeft, separators)) return false;
     if (!WriteSection(pair.ImgRight, file, kRight, separators)) return false;
+    WriteOrientationSection(pair, file);
     if (!file.SaveAs(name)) return false;
     PrmFileName = name;
     settings.OpenDirPrm = folder;
@@ -246,6 +261,7 @@ tparamread ReadParams(tviewpair& pair, const QString& fileName, bool withImages,
             stereoType = file.ReadInteger(QStringLiteral("Stereo"), QStringLiteral("type"), 0);
         sectionsRead = ReadSection(left, file, kLeft, withImages, current);
         sectionsRead = ReadSection(right, file, kRight, withImages, current) && sectionsRead;
+        ReadOrientationSection(file, left, right);
 
         for (const auto& [view, section] : {std::pair{&left, kLeft}, std::pair{&right, kRight}}) {
             if (view->dz >= kMinDz && view->dz <= kMaxDz) continue;

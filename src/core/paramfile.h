@@ -74,6 +74,13 @@ bool WriteSection(const timg& view, tinifile& file, const QString& section,
 bool ReadSection(timg& view, const tinifile& file, const QString& section, bool withFileName,
                  const tseparators& current = SystemSeparators());
 
+// The section written after both views' sections: whether each view was
+// read turned upright as its picture's EXIF orientation says ([Camera]
+// "leftupright", "rightupright"). Written only when one of them was; a file
+// without it reads as two views read as stored.
+void WriteOrientationSection(const tviewpair& pair, tinifile& file);
+void ReadOrientationSection(const tinifile& file, timg& left, timg& right);
+
 // "Fichier de Paramètres non écrit : un nom d'image contient un saut de ligne"
 extern const char* const ParamNameLineBreakText;
 // False when a picture name holds a line break (or a NUL), which a parameter

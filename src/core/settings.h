@@ -120,6 +120,11 @@ struct tsettings {
     int AnaglyphMethod;
     bool KeepExif;
 
+    // [Camera], written after [Formats]: pictures are turned upright as
+    // their EXIF orientation says when they are opened (off: the pixels as
+    // stored, as before).
+    bool ReadUpright;
+
     // Not stored under a key of their own.
     int GridIndex = 1;       // current marks choice; "defgridindex" at load
     bool ZoomVisible = true; // the magnifier's "FormZoom" "v", read again at load

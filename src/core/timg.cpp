@@ -8,6 +8,7 @@ const std::array<const char*, kPointCount> PointNames = {
 void timg::Create() {
     bitmap = QImage();
     filename.clear();
+    upright = false;
     Reset();
 }
 

@@ -67,6 +67,9 @@ public:
     int mirror = 0;  // 4 rows reversed, 8 columns reversed
     QImage bitmap;   // 32 bits per pixel, B,G,R,A in memory
     QString filename;
+    // The bitmap was read turned upright as its file's EXIF orientation says
+    // (false: the pixels as stored); a reload reads the file the same way.
+    bool upright = false;
 
     void Create();
     void Reset();

@@ -1,6 +1,7 @@
 // The display window's side of picture loading.
 #include "display/displayhost_ui.h"
 
+#include "core/settings.h"
 #include "core/stereokinds.h"
 #include "core/viewops.h"
 #include "display/tformmain.h"
@@ -113,6 +114,10 @@ void tformmainhost::ReduceView(timg& view, double factor) {
         OnReduceView(view, factor);
     else
         ::ReduceView(view, factor);
+}
+
+bool tformmainhost::ReadUpright() const {
+    return Settings.ReadUpright;
 }
 
 void tformmainhost::ReadParameterFile() {

@@ -41,6 +41,7 @@ public:
                                 const QString& fileName, bool multiSelect) override;
     void ReduceView(timg& view, double factor) override;
     void ReadParameterFile() override;
+    bool ReadUpright() const override;
 
 private:
     TFormMain& form_;

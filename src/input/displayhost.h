@@ -50,4 +50,7 @@ public:
     virtual void ReduceView(timg& view, double factor) = 0;
     // The parameter-file reader takes over a reload of kind 10.
     virtual void ReadParameterFile() = 0;
+    // Pictures newly opened are turned upright as their EXIF orientation
+    // says (the user's setting); false reads the pixels as stored.
+    virtual bool ReadUpright() const = 0;
 };

@@ -150,7 +150,8 @@ bool LoadPairHeadless(const tpairsource& source, tviewpair& pair, theadlesshost&
             return false;
         }
         QImage picture;
-        if (!LoadPictureFile(picture, file, pair.ImageInfo)) {
+        if (!LoadPictureFile(picture, file, pair.ImageInfo, nullptr, nullptr, 0,
+                             FreshOrientation(host))) {
             failed = source.composite;
             return false;
         }
@@ -166,7 +167,8 @@ bool LoadPairHeadless(const tpairsource& source, tviewpair& pair, theadlesshost&
         const QString file = absolute(name);
         // The right view of an MPO is its second picture, as a reload reads it.
         const int index = view == &pair.ImgRight ? 1 : 0;
-        if (!LoadPictureFile(picture, file, pair.ImageInfo, nullptr, nullptr, index)) {
+        if (!LoadPictureFile(picture, file, pair.ImageInfo, nullptr, nullptr, index,
+                             FreshOrientation(host))) {
             failed = name;
             return false;
         }

@@ -33,6 +33,10 @@ public:
     }
     void ReduceView(timg& view, double factor) override;
     void ReadParameterFile() override {}
+    bool ReadUpright() const override { return upright; }
+    // Pictures newly read are turned upright as their EXIF orientation says;
+    // the commands set it from the settings they were given.
+    bool upright = true;
 
     bool AskSaveParamName(QString&) override { return replaceParamFile_; }
     QString AskOpenParamName(const QString&, const QString&) override { return {}; }

@@ -101,7 +101,8 @@ QImage TurnedViewCopy(const timg& view) {
 }
 
 bool tpictureexchange::Load(const QString& name, QImage& work) {
-    return LoadPictureFile(work, name, host_.Pair().ImageInfo, nullptr, &host_);
+    return LoadPictureFile(work, name, host_.Pair().ImageInfo, nullptr, &host_, 0,
+                           FreshOrientation(host_));
 }
 
 void tpictureexchange::Refresh() {

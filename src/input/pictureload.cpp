@@ -10,6 +10,7 @@
 #include "core/jpegdefaults.h"
 #include "core/viewpair.h"
 #include "input/bmpinfo.h"
+#include "input/exiforientation.h"
 #include "input/jpegdecode.h"
 #include "input/mpofile.h"
 #include "input/picturelimits.h"
@@ -261,8 +262,36 @@ QString FormatImageInfo(int width, int height, int bits) {
     return QString::asprintf(" %5.4d * %5.4d - %2.2d Bits", width, height, bits);
 }
 
+namespace {
+
+LoadStatus DecodeAsStored(const QString& fileName, QImage& image, int& bits, QString& error,
+                          tuserreport* report, int picture);
+
+} // namespace
+
 LoadStatus DecodePictureFile(const QString& fileName, QImage& image, int& bits, QString& error,
-                             tuserreport* report, int picture) {
+                             tuserreport* report, int picture, tupright* upright) {
+    const LoadStatus status = DecodeAsStored(fileName, image, bits, error, report, picture);
+    if (upright == nullptr) return status;
+    upright->applied = 1;
+    upright->problem.clear();
+    if (status != LoadStatus::Loaded) return status;
+    const int orientation = upright->request == kOrientationFromTag
+                                ? PictureFileOrientation(fileName, picture, &upright->problem)
+                                : upright->request;
+    if (orientation == 1) return status;
+    if (!ApplyOrientation(image, orientation)) {
+        error = QStringLiteral("Mémoire insuffisante");
+        return LoadStatus::DecoderError;
+    }
+    upright->applied = orientation;
+    return status;
+}
+
+namespace {
+
+LoadStatus DecodeAsStored(const QString& fileName, QImage& image, int& bits, QString& error,
+                          tuserreport* report, int picture) {
     InitPictureDecoders();
     const QFileInfo info(fileName);
     // Checked without blocking: a FIFO or a device is refused, never opened.
@@ -342,8 +371,10 @@ LoadStatus DecodePictureFile(const QString& fileName, QImage& image, int& bits, 
     return LoadStatus::Loaded;
 }
 
+} // namespace
+
 bool LoadPictureFile(QImage& Bitmap, const QString& FileName, QString& Info, tloadresult* result,
-                     tuserreport* report, int picture) {
+                     tuserreport* report, int picture, int orientation) {
     tuserreport& user = report ? *report : UserReport();
     tloadresult local;
     tloadresult& r = result ? *result : local;
@@ -367,9 +398,11 @@ bool LoadPictureFile(QImage& Bitmap, const QString& FileName, QString& Info, tlo
     int bits = 0;
     QString error;
     LoadStatus status;
+    tupright upright;
+    upright.request = orientation;
     {
         tbusyguard busy(user);
-        status = DecodePictureFile(FileName, decoded, bits, error, &user, picture);
+        status = DecodePictureFile(FileName, decoded, bits, error, &user, picture, &upright);
     }
     if (status == LoadStatus::Missing) {
         r.status = status;
@@ -386,9 +419,14 @@ bool LoadPictureFile(QImage& Bitmap, const QString& FileName, QString& Info, tlo
         r.status = LoadStatus::Empty;
         return false;
     }
+    if (!upright.problem.isEmpty())
+        user.ShowNotice(
+            QStringLiteral("%1\nOrientation EXIF illisible (%2) : image lue telle quelle")
+                .arg(QDir::toNativeSeparators(FileName), upright.problem));
     Info = FormatImageInfo(decoded.width(), decoded.height(), bits);
     r.status = LoadStatus::Loaded;
     r.bits = bits;
+    r.orientation = upright.applied;
     Bitmap = std::move(decoded);
     return true;
 }

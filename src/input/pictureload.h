@@ -26,8 +26,18 @@ enum class LoadStatus {
 
 struct tloadresult {
     LoadStatus status = LoadStatus::Missing;
-    int bits = 0;    // bits per pixel as the description shows them
-    QString message; // what the user was told, empty when nothing
+    int bits = 0;        // bits per pixel as the description shows them
+    QString message;     // what the user was told, empty when nothing
+    int orientation = 1; // the EXIF orientation applied to the picture (1: as stored)
+};
+
+// How a picture is turned as it is read, and what was done: `request` is
+// kOrientationFromTag (exiforientation.h: upright as the file's tag says) or
+// an orientation 1..8 applied whatever the tag (1: the pixels as stored).
+struct tupright {
+    int request = 1;
+    int applied = 1; // out: the orientation applied
+    QString problem; // out: why the file's tag was not used, empty when it was
 };
 
 class tuserreport;
@@ -39,8 +49,11 @@ class tuserreport;
 // changes only for a loaded or empty picture. `picture` chooses the picture
 // of a file that holds several (an MPO: 0 the left view, 1 the right view);
 // other files have one and ignore it.
+// `orientation` is the request of tupright; a damaged orientation tag leaves
+// the picture as stored and is said to `report` as a notice.
 bool LoadPictureFile(QImage& Bitmap, const QString& FileName, QString& Info,
-                     tloadresult* result = nullptr, tuserreport* report = nullptr, int picture = 0);
+                     tloadresult* result = nullptr, tuserreport* report = nullptr, int picture = 0,
+                     int orientation = 1);
 
 // Sets up the decoders once (GraphicsMagick, the size limits of Qt's
 // readers). Loading calls it; code that uses GraphicsMagick on its own
@@ -50,5 +63,7 @@ void InitPictureDecoders();
 // The decoding step alone, without messages or description: used by the loader
 // and by tests. Fills `image` (32-bit) and `bits`, or returns the decoder's
 // message in `error`.
+// With `upright`, the picture is turned as its request says.
 LoadStatus DecodePictureFile(const QString& fileName, QImage& image, int& bits, QString& error,
-                             tuserreport* report = nullptr, int picture = 0);
+                             tuserreport* report = nullptr, int picture = 0,
+                             tupright* upright = nullptr);

@@ -11,6 +11,9 @@ public:
     virtual ~tuserreport() = default;
     // A message box with the program's caption and an OK button.
     virtual void ShowMessage(const QString& text) = 0;
+    // Something the user should know that did not stop the work (a tag
+    // ignored); a message box too unless the report says it otherwise.
+    virtual void ShowNotice(const QString& text) { ShowMessage(text); }
     // Hour-glass cursor on and off; calls nest.
     virtual void BeginBusy() {}
     virtual void EndBusy() {}

@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "core/stereokinds.h"
 #include "input/composite.h"
+#include "input/exiforientation.h"
 #include "input/mpofile.h"
 #include "input/picturelimits.h"
 #include "input/pictureload.h"
@@ -45,11 +46,20 @@ private:
 
 } // namespace
 
+int FreshOrientation(const tdisplayhost& host) {
+    return host.ReadUpright() ? kOrientationFromTag : 1;
+}
+
+int ReloadOrientation(const timg& view) {
+    return view.upright ? kOrientationFromTag : 1;
+}
+
 void tviewloader::InstallViewImage(timg& View, const QString& FileName) {
     const QString name = FileName; // may be the view's own filename, cleared below
     View.filename.clear();
     if (!Reloading) {
         View.Reset();
+        View.upright = host_.ReadUpright();
         host_.ResetSlot(View);
     }
     View.filename = name;
@@ -90,6 +100,7 @@ void tviewloader::InstallViewImage(timg& View, const QString& FileName) {
 void tviewloader::Blank(timg& view, QSize size) {
     view.bitmap = QImage(size, QImage::Format_ARGB32);
     view.bitmap.fill(kBlack);
+    view.upright = false;
     // A black view no longer comes from its old file: keeping the name would
     // show it in the caption and write it into the parameter file.
     view.filename.clear();
@@ -123,8 +134,9 @@ bool tviewloader::LoadMpoPair(const QString& FileName) {
     tviewpair& pair = host_.Pair();
     QImage left, right;
     QString info = pair.ImageInfo;
-    if (!LoadPictureFile(left, name, info, nullptr, &host_, 0) ||
-        !LoadPictureFile(right, name, info, nullptr, &host_, 1))
+    const int orientation = FreshOrientation(host_);
+    if (!LoadPictureFile(left, name, info, nullptr, &host_, 0, orientation) ||
+        !LoadPictureFile(right, name, info, nullptr, &host_, 1, orientation))
         return false;
     pair.ImageInfo = info;
     host_.SetColorMask(kAllChannels);
@@ -157,7 +169,8 @@ bool tviewloader::OpenIntoView(timg& Target, timg* Other, const QString& Title, 
     bool mpo = false;
     if (OpenedMpo(files.first(), Folder, mpo)) return mpo;
     QImage work;
-    if (!LoadPictureFile(work, files.first(), host_.Pair().ImageInfo, nullptr, &host_))
+    if (!LoadPictureFile(work, files.first(), host_.Pair().ImageInfo, nullptr, &host_, 0,
+                         FreshOrientation(host_)))
         return false;
     Folder = FileFolder(files.first());
     LoadSingleView(work, Target, files.first(), Other);
@@ -186,7 +199,8 @@ bool tviewloader::OpenLeft() {
     bool mpo = false;
     const bool asked = AskOne(OpenDialogTitle(KindPair), Settings.OpenDirL, true, files);
     if (asked && OpenedMpo(files[0], Settings.OpenDirL, mpo)) return mpo;
-    if (asked && LoadPictureFile(work, files[0], pair.ImageInfo, nullptr, &host_)) {
+    if (asked && LoadPictureFile(work, files[0], pair.ImageInfo, nullptr, &host_, 0,
+                                 FreshOrientation(host_))) {
         Settings.OpenDirL = FileFolder(files[0]);
         LoadSingleView(work, pair.ImgLeft, files[0], nullptr);
         int& st = pair.StereoType;
@@ -196,7 +210,8 @@ bool tviewloader::OpenLeft() {
         ok = true;
         if (files.size() >= 2) {
             QImage second;
-            if (LoadPictureFile(second, files[1], pair.ImageInfo, nullptr, &host_)) {
+            if (LoadPictureFile(second, files[1], pair.ImageInfo, nullptr, &host_, 0,
+                                FreshOrientation(host_))) {
                 Settings.OpenDirR = FileFolder(files[1]);
                 LoadSingleView(second, pair.ImgRight, files[1], nullptr);
                 st = (st == KindPair || st == KindLeft || st == KindPairOpening) ? KindPair
@@ -269,7 +284,8 @@ bool tviewloader::OpenComposite(int kind, QString& folder) {
     pair.ImgRight.filename.clear();
     pair.StereoType = KindNone;
     QImage work;
-    if (!LoadPictureFile(work, files.first(), pair.ImageInfo, nullptr, &host_)) {
+    if (!LoadPictureFile(work, files.first(), pair.ImageInfo, nullptr, &host_, 0,
+                         FreshOrientation(host_))) {
         host_.RefreshCaption();
         return false;
     }
@@ -376,11 +392,13 @@ void tviewloader::ReloadViews(int Kind) {
     switch (Kind) {
     case KindPair:
         pair.StereoType = KindPair;
-        if (LoadPictureFile(work, leftName, pair.ImageInfo, nullptr, &host_)) {
+        if (LoadPictureFile(work, leftName, pair.ImageInfo, nullptr, &host_, 0,
+                            ReloadOrientation(left))) {
             left.bitmap = work;
             InstallViewImage(left, leftName);
         }
-        if (LoadPictureFile(work, rightName, pair.ImageInfo, nullptr, &host_, 1)) {
+        if (LoadPictureFile(work, rightName, pair.ImageInfo, nullptr, &host_, 1,
+                            ReloadOrientation(right))) {
             right.bitmap = work;
             InstallViewImage(right, rightName);
         }
@@ -390,11 +408,13 @@ void tviewloader::ReloadViews(int Kind) {
     case KindAnaglyph:
     case KindOverUnder:
     case KindDouble:
-        if (LoadPictureFile(work, leftName, pair.ImageInfo, nullptr, &host_))
+        if (LoadPictureFile(work, leftName, pair.ImageInfo, nullptr, &host_, 0,
+                            ReloadOrientation(left)))
             SplitByKind(Kind, work, leftName);
         break;
     case KindRight:
-        if (LoadPictureFile(work, rightName, pair.ImageInfo, nullptr, &host_, 1)) {
+        if (LoadPictureFile(work, rightName, pair.ImageInfo, nullptr, &host_, 1,
+                            ReloadOrientation(right))) {
             LoadSingleView(work, right, rightName, &left);
             pair.StereoType = KindRight;
         }
@@ -404,7 +424,8 @@ void tviewloader::ReloadViews(int Kind) {
         break;
     case KindLeft:
     default:
-        if (LoadPictureFile(work, leftName, pair.ImageInfo, nullptr, &host_)) {
+        if (LoadPictureFile(work, leftName, pair.ImageInfo, nullptr, &host_, 0,
+                            ReloadOrientation(left))) {
             LoadSingleView(work, left, leftName, &right);
             pair.StereoType = KindLeft;
         }

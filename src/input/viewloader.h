@@ -8,6 +8,11 @@
 #include <QImage>
 #include <QString>
 
+// The orientation request (pictureload.h) of a picture newly opened, and of
+// a view read again from its file.
+int FreshOrientation(const tdisplayhost& host);
+int ReloadOrientation(const timg& view);
+
 class tviewloader {
 public:
     explicit tviewloader(tdisplayhost& host) : host_(host) {}
@@ -15,7 +20,8 @@ public:
     // Set while ReloadViews runs: installing then keeps the views' alignment.
     bool Reloading = false;
 
-    // Makes a freshly filled view bitmap current: reset (unless reloading),
+    // Makes a freshly filled view bitmap current: reset and marked upright as
+    // the host reads new pictures (unless reloading),
     // stored quarter turn and mirror, scroll ranges, centre, redraw.
     void InstallViewImage(timg& View, const QString& FileName);
     // Copies Picture into Target; blanks and resets Other when given; installs Target.

@@ -176,6 +176,7 @@ const std::vector<tmenuentry>& MainMenuEntries() {
         {"MenuOptions_Save24bit",
          "Convertir puis enregistrer les bitmaps en 24 bits (32 par défaut) ", "", 1},
         {"MenuOptions_Jpeg", "Options d'enregistrement et de lecture Jpeg...", "", 1},
+        {"MenuOptions_ExifUpright", "Redresser les photos selon leur orientation EXIF", "", 1},
         {"MenuOptions_MakeStereo", "Définir la Séparation entre les Vues...", "", 1},
         {"MenuOptions_ImageDirectory", "Redirection des Répertoires d'Images", "", 1},
         {"MenuOptions_askbeforecreatedir", "Demander avant de créer un nouveau répertoire", "", 1},

@@ -151,6 +151,9 @@ void TFormBuild2::BindCommands() {
     Bind("MenuEdit_CopyView", [] { CopyView(); });
     Bind("MenuEdit_PasteView", PasteView);
     Action(QStringLiteral("MenuOptions_CBDHook"))->setCheckable(true);
+    Action(QStringLiteral("MenuOptions_ExifUpright"))->setCheckable(true);
+    // Pictures opened from now on; those on screen stay as they were read.
+    Bind("MenuOptions_ExifUpright", [] { Settings.ReadUpright = !Settings.ReadUpright; });
     Bind("MenuOptions_CBDHook", [] { SetClipboardHook(!Settings.ClipboardHook); });
     Bind("MenuOptions_DragDrop", [] { AskDragDropOptions(); });
     BindAlignment();
@@ -453,6 +456,7 @@ void TFormBuild2::RefreshOptionChecks() {
     check("MenuOptions_AutoWindowPlane", s.DefStereoWindow == 1);
     check("MenuOptions_AutoWindowInfinity", s.DefStereoWindow == 2);
     check("MenuOptions_CBDHook", s.ClipboardHook);
+    check("MenuOptions_ExifUpright", s.ReadUpright);
     check("MenuOptions_defkeyF2", DefKeyF2);
     check("MenuOptions_InvMouse", s.MouseSwap);
     check("MenuOptions_DefaultMouse", !s.MouseSwap);

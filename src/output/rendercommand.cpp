@@ -473,6 +473,7 @@ int RunRenderCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
     if (a.prmFiles.isEmpty() && !a.params.isEmpty()) {
         tviewpair pair;
         theadlesshost host(pair, a.overwrite);
+        host.upright = Settings.ReadUpright;
         QString error;
         if (!LoadPairWithParamsHeadless({a.left, a.right, a.composite, a.compositeKind}, a.params,
                                         pair, host, error)) {
@@ -487,6 +488,7 @@ int RunRenderCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
     if (a.prmFiles.isEmpty()) {
         tviewpair pair;
         theadlesshost host(pair, a.overwrite);
+        host.upright = Settings.ReadUpright;
         QString failed;
         if (!LoadPairHeadless({a.left, a.right, a.composite, a.compositeKind}, pair, host,
                               failed)) {
@@ -514,6 +516,7 @@ int RunRenderCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
             std::fprintf(err, "[%d/%d] %s\n", i + 1, int(a.prmFiles.size()), qPrintable(file));
         tviewpair pair;
         theadlesshost host(pair, a.overwrite);
+        host.upright = Settings.ReadUpright;
         QString error;
         if (!LoadParamPairHeadless(file, pair, host, error)) {
             if (!error.isEmpty())

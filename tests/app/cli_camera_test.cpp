@@ -3,6 +3,7 @@
 // the usage errors of the added options.
 #include "input/mpofile.h"
 #include "output/exifcopy.h"
+#include "support/exiftag.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,3 +93,102 @@ TEST(CliCameraFile, BadValuesOfTheAddedOptionsAreUsageErrors) {
 }
 
 } // namespace
+
+namespace {
+
+// The one file a render wrote in a kind's folder.
+QImage Output(const QString& out, const char* folder) {
+    const QStringList files = QDir(out + "/" + folder).entryList(QDir::Files);
+    return files.size() == 1 ? QImage(out + "/" + folder + "/" + files[0]) : QImage();
+}
+
+bool WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+// A pair as a camera held sideways stores it, tagged with each of the eight
+// orientations: aligned and rendered, it gives the outputs of the same pair
+// turned upright by hand; the JPEG outputs say they are upright.
+TEST(CliCameraFile, EveryOrientationRendersAsThePairTurnedByHand) {
+    QTemporaryDir dir;
+    const QImage left = testexif::Blocks(6, 4, 3), right = testexif::Blocks(6, 4, 4);
+    const auto alignAndRender = [&](const QString& l, const QString& r, const QString& tag) {
+        const QString prm = dir.filePath(tag + ".prm"), out = dir.filePath(tag);
+        const tcli a = RunCli({"align", "--noini", "--left", l, "--right", r, "--point", "C",
+                               "32,32,48,16", "--do", "level", "--write-prm", prm});
+        EXPECT_EQ(a.code, 0) << a.err.toStdString();
+        const tcli b = RunCli({"render", "--noini", "--prm", prm, "--kinds", "L,R,A", "--format",
+                               "png", "--out", out});
+        EXPECT_EQ(b.code, 0) << b.err.toStdString();
+        return out;
+    };
+    ASSERT_TRUE(left.save(dir.filePath("hand_L.png")) && right.save(dir.filePath("hand_R.png")));
+    const QString hand =
+        alignAndRender(dir.filePath("hand_L.png"), dir.filePath("hand_R.png"), "hand");
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        SCOPED_TRACE(orientation);
+        const QString tag = QString("cam%1").arg(orientation);
+        for (const auto& [view, side] : {std::pair{&left, "_L.jpg"}, std::pair{&right, "_R.jpg"}})
+            ASSERT_TRUE(WriteBytes(
+                dir.filePath(tag + side),
+                testexif::WithSegment(testexif::Jpeg(testexif::Stored(*view, orientation)),
+                                      testexif::OrientationSegment(orientation))));
+        const QString out =
+            alignAndRender(dir.filePath(tag + "_L.jpg"), dir.filePath(tag + "_R.jpg"), tag);
+        for (const char* folder : {"l", "r", "ana"})
+            EXPECT_LE(testexif::MaxDifference(Output(out, folder), Output(hand, folder)), 8)
+                << folder;
+    }
+    // The JPEG output is upright and says so.
+    const tcli jpg = RunCli({"render", "--noini", "--prm", dir.filePath("cam6.prm"), "--kinds", "L",
+                             "--format", "jpg", "--out", dir.filePath("jpg")});
+    ASSERT_EQ(jpg.code, 0) << jpg.err.toStdString();
+    const QStringList written = QDir(dir.filePath("jpg/l")).entryList(QDir::Files);
+    ASSERT_EQ(written.size(), 1);
+    const QByteArray bytes = Read(dir.filePath("jpg/l/") + written[0]);
+    EXPECT_EQ(ExifTagText(bytes, "Exif.Image.Orientation"), "1");
+    EXPECT_EQ(QImage::fromData(bytes).size(), Output(hand, "l").size());
+}
+
+// A parameter file written before pictures were turned upright has no record
+// of it: its pictures are read as stored, so its alignment keeps its meaning.
+// The same file with the record reads them upright; so does a new file.
+TEST(CliCameraFile, ParameterFilesWithoutTheUprightRecordReadPicturesAsStored) {
+    QTemporaryDir dir;
+    const QImage left = testexif::Blocks(6, 4, 5), right = testexif::Blocks(6, 4, 6);
+    for (const auto& [view, side] : {std::pair{&left, "p_L.jpg"}, std::pair{&right, "p_R.jpg"}})
+        ASSERT_TRUE(WriteBytes(dir.filePath(side),
+                               testexif::WithSegment(testexif::Jpeg(testexif::Stored(*view, 6)),
+                                                     testexif::OrientationSegment(6))));
+    const QString prm = dir.filePath("new.prm");
+    ASSERT_EQ(RunCli({"align", "--noini", "--left", dir.filePath("p_L.jpg"), "--right",
+                      dir.filePath("p_R.jpg"), "--write-prm", prm})
+                  .code,
+              0);
+    const QString text = QString::fromUtf8(Read(prm));
+    ASSERT_TRUE(text.contains("[Camera]\nleftupright=1\nrightupright=1\n")) << text.toStdString();
+    // The file as an earlier version wrote it: everything before [Camera].
+    const QString old = dir.filePath("old.prm");
+    ASSERT_TRUE(WriteBytes(old, text.left(text.indexOf("[Camera]")).toUtf8()));
+    struct tcase {
+        QString prm;
+        QStringList options;
+        QSize size;
+    };
+    const tcase cases[] = {
+        {prm, {}, left.size()},
+        {old, {}, left.size().transposed()},
+    };
+    int i = 0;
+    for (const tcase& c : cases) {
+        const QString out = dir.filePath(QString("out%1").arg(i++));
+        const tcli r = RunCli(QStringList{"render", "--noini", "--prm", c.prm, "--kinds", "L",
+                                          "--format", "png", "--out", out} +
+                              c.options);
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_EQ(Output(out, "l").size(), c.size) << c.prm.toStdString();
+    }
+}

@@ -76,4 +76,6 @@ public:
         }
     }
     void ReadParameterFile() override { ++paramReads; }
+    bool ReadUpright() const override { return upright; }
+    bool upright = true;
 };

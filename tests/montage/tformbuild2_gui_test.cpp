@@ -193,6 +193,7 @@ const tmenurow kExpectedMenu[] = {
     {"Réglage des paramètres de fenêtrage à l'infini", ""},
     {"Convertir puis enregistrer les bitmaps en 24 bits (32 par défaut) ", ""},
     {"Options d'enregistrement et de lecture Jpeg...", ""},
+    {"Redresser les photos selon leur orientation EXIF", ""},
     {"Définir la Séparation entre les Vues...", ""},
     {"Redirection des Répertoires d'Images", ""},
     {"Demander avant de créer un nouveau répertoire", ""},

@@ -324,11 +324,15 @@ TEST(OutputNames, AddedKindsHaveTheirSuffixFolderAndExtension) {
 }
 
 TEST(OutputSettings, AddedKindsLiveInANewSectionAfterAllTheOthers) {
+    // Sections added later still come after [Formats]; none of the older
+    // ones ever does.
     const auto& table = SettingsTable();
     bool seen = false;
+    QStringList before;
     for (const tsettingentry& e : table) {
         const bool formats = QLatin1String(e.section) == QLatin1String("Formats");
-        EXPECT_FALSE(seen && !formats) << e.section << "/" << e.key;
+        if (!seen && !formats && !before.contains(e.section)) before << e.section;
+        EXPECT_FALSE(seen && before.contains(e.section)) << e.section << "/" << e.key;
         seen = seen || formats;
     }
     EXPECT_TRUE(seen);
