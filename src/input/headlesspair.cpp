@@ -38,6 +38,10 @@ void theadlesshost::ShowMessage(const QString& text) {
     UserReport().ShowMessage(text);
 }
 
+void theadlesshost::ShowNotice(const QString& text) {
+    UserReport().ShowMessage(text);
+}
+
 void theadlesshost::PictureFoundBesideParams(const QString& stored, const QString& found) {
     std::fprintf(stderr, "%s: picture '%s' not found; using '%s' beside the parameter file\n",
                  ProductCaption, qPrintable(stored), qPrintable(found));

@@ -43,6 +43,8 @@ public:
     void AskRedirectFolders(const QString&, const QString&) override {}
     void ReloadViews(int stereoType) override;
     void ShowMessage(const QString& text) override;
+    // Said on standard error; the pair still loaded as asked.
+    void ShowNotice(const QString& text) override;
     // Said on standard error: the command goes on with the picture found.
     void PictureFoundBesideParams(const QString& stored, const QString& found) override;
     // The messages shown so far and the last one: a message while a pair

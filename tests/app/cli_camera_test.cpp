@@ -173,6 +173,18 @@ TEST(CliCameraFile, ParameterFilesWithoutTheUprightRecordReadPicturesAsStored) {
     // The file as an earlier version wrote it: everything before [Camera].
     const QString old = dir.filePath("old.prm");
     ASSERT_TRUE(WriteBytes(old, text.left(text.indexOf("[Camera]")).toUtf8()));
+    // A damaged tag: the picture as stored, a word on standard error, and the
+    // render goes on.
+    ASSERT_TRUE(
+        WriteBytes(dir.filePath("bad_L.jpg"),
+                   testexif::WithSegment(testexif::Jpeg(left), testexif::OrientationSegment(11))));
+    const tcli bad = RunCli({"render", "--noini", "--left", dir.filePath("bad_L.jpg"), "--right",
+                             dir.filePath("bad_L.jpg"), "--kinds", "L", "--format", "png", "--out",
+                             dir.filePath("bad")});
+    EXPECT_EQ(bad.code, 0) << bad.err.toStdString();
+    EXPECT_TRUE(bad.err.contains("EXIF")) << bad.err.toStdString();
+    EXPECT_EQ(Output(dir.filePath("bad"), "l").size(), left.size());
+
     struct tcase {
         QString prm;
         QStringList options;
