@@ -118,3 +118,7 @@ void tformmainhost::ReduceView(timg& view, double factor) {
 void tformmainhost::ReadParameterFile() {
     if (OnReadParameterFile) OnReadParameterFile();
 }
+
+void tformmainhost::PictureInstalled() {
+    if (OnPictureInstalled) OnPictureInstalled();
+}

@@ -18,6 +18,7 @@ public:
     std::function<void()> OnShowFirstMontageTab;
     std::function<void(timg& view, double factor)> OnReduceView; // else the plain reduction
     std::function<void()> OnReadParameterFile;
+    std::function<void()> OnPictureInstalled;
 
     void ShowMessage(const QString& text) override;
     void BeginBusy() override;
@@ -41,6 +42,7 @@ public:
                                 const QString& fileName, bool multiSelect) override;
     void ReduceView(timg& view, double factor) override;
     void ReadParameterFile() override;
+    void PictureInstalled() override;
 
 private:
     TFormMain& form_;

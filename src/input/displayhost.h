@@ -50,4 +50,7 @@ public:
     virtual void ReduceView(timg& view, double factor) = 0;
     // The parameter-file reader takes over a reload of kind 10.
     virtual void ReadParameterFile() = 0;
+    // A picture was installed in a view (opened, pasted, split or read again):
+    // the texts that describe the pair follow it.
+    virtual void PictureInstalled() {}
 };
