@@ -32,7 +32,6 @@ const tfreetext kTexts[] = {
     // How well the pair is aligned: the vertical disparity left between its
     // homologous details, and a magnification difference not yet corrected.
     {"VerticalDisparity", "Disparité verticale :"},
-    {"DisparityMax", "max"},
     {"MagnificationGap", "Écart de grandissement entre les vues (distances C-A1) :"},
     {"MagnificationAdvice", "si C et A1 sont à la même profondeur, corrigez-le sur l'onglet "
                             "« Zoom » (correction de grandissement, points d1 et d2)."},

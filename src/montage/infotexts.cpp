@@ -48,9 +48,9 @@ QString AutoWindowText(double width, double height) {
 }
 
 QString DisparityText(const tdisparity& d, QChar decimal) {
+    // "px" and "max" read the same in the languages of the interface.
     return FreeText("VerticalDisparity") +
-           withDecimal(QString::asprintf(" %.1f px (", d.rms), decimal) + FreeText("DisparityMax") +
-           withDecimal(QString::asprintf(" %.1f px)", d.max), decimal);
+           withDecimal(QString::asprintf(" %.1f px (max %.1f px)", d.rms, d.max), decimal);
 }
 
 QString MagnificationHintText(double percent, QChar decimal) {
