@@ -33,8 +33,9 @@ const tfreetext kTexts[] = {
     // homologous details, and a magnification difference not yet corrected.
     {"VerticalDisparity", "Disparité verticale :"},
     {"MagnificationGap", "Écart de grandissement entre les vues (distances C-A1) :"},
-    {"MagnificationAdvice", "si C et A1 sont à la même profondeur, corrigez-le sur l'onglet "
-                            "« Zoom » (correction de grandissement, points d1 et d2)."},
+    {"MagnificationAdvice", "Si C et A1 sont à la même profondeur, corrigez-le sur l'onglet "
+                            "«\u00a0Zoom\u00a0» (correction de grandissement, points d1 et "
+                            "d2)."},
 };
 
 std::map<QString, QString>& current() {

@@ -55,7 +55,7 @@ QString DisparityText(const tdisparity& d, QChar decimal) {
 
 QString MagnificationHintText(double percent, QChar decimal) {
     return FreeText("MagnificationGap") +
-           withDecimal(QString::asprintf(" %.1f", percent), decimal) + QStringLiteral(" %. ") +
+           withDecimal(QString::asprintf(" %.1f", percent), decimal) + QStringLiteral(" %.\n") +
            FreeText("MagnificationAdvice");
 }
 

@@ -383,7 +383,10 @@ void TFormBuild2::ShowDisparityInfo(const std::vector<tpointmatch>* matches) {
         autoMatches_ = *matches;
         autoState_ = AlignmentState(main->Pair);
     } else if (!autoMatches_.empty() && autoState_ != AlignmentState(main->Pair)) {
+        // Changed since: the automatic alignment's line no longer describes it.
         autoMatches_.clear();
+        StaticTextAuto->clear();
+        StaticTextAuto->setVisible(false);
     }
     const tdisparity d = autoMatches_.empty() ? PointsDisparity(main->Pair)
                                               : MatchesDisparity(main->Pair, autoMatches_);

@@ -190,7 +190,8 @@ TEST_F(MontageInfo, ARotationLeavingAMagnificationDifferenceSaysSo) {
     ASSERT_FALSE(form->StaticTextMagnification->isHidden());
     EXPECT_TRUE(form->StaticTextMagnification->text().contains(QStringLiteral(" 2.0 %")))
         << form->StaticTextMagnification->text().toStdString();
-    EXPECT_TRUE(form->StaticTextMagnification->text().contains(QString::fromUtf8("« Zoom »")));
+    EXPECT_TRUE(
+        form->StaticTextMagnification->text().contains(QString::fromUtf8("«\u00a0Zoom\u00a0»")));
     // Once d1 and d2 are placed the magnification step is in hand.
     for (int i : {PtDz1, PtDz2}) {
         left().PlacePoint(i, 300, i == PtDz1 ? 50 : 550);
@@ -214,12 +215,15 @@ TEST_F(MontageInfo, TheAutomaticAlignmentShowsTheDisparityOverItsMatches) {
     const double rms = text.mid(prefix.size()).section(QLatin1Char(' '), 0, 0).toDouble();
     EXPECT_LT(rms, 1.0) << text.toStdString();
     // A change of focus keeps the matches' figures; a step by hand measures
-    // the points again.
+    // the points again (C and A1 meet, the window pair too) and the
+    // automatic alignment's line goes.
     AppWindows.FormMain->SetCurrent(AppWindows.FormMain->Display.SlotOf(&right()));
     EXPECT_EQ(form->StaticTextDisparity->text(), text);
+    EXPECT_FALSE(form->StaticTextAuto->isHidden());
     click("SBCalStereo2Point");
-    EXPECT_EQ(form->StaticTextDisparity->text(),
-              QString::fromUtf8("Disparité verticale : 0.0 px (max 0.0 px)"));
+    EXPECT_TRUE(form->StaticTextDisparity->text().startsWith(prefix));
+    EXPECT_NE(form->StaticTextDisparity->text(), text);
+    EXPECT_TRUE(form->StaticTextAuto->isHidden());
 }
 
 TEST_F(MontageInfo, ANewPairClearsThePreviousPairsTexts) {

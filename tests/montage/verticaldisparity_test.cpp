@@ -141,9 +141,10 @@ TEST(DisparityTexts, OneDecimalInThePlatformsSeparator) {
               QString::fromUtf8("Disparité verticale : 0.4 px (max 1.1 px)"));
     EXPECT_EQ(DisparityText(d, QLatin1Char(',')),
               QString::fromUtf8("Disparité verticale : 0,4 px (max 1,1 px)"));
-    EXPECT_TRUE(MagnificationHintText(2.04, QLatin1Char(','))
-                    .startsWith(QString::fromUtf8(
-                        "Écart de grandissement entre les vues (distances C-A1) : 2,0 %. ")));
+    EXPECT_TRUE(
+        MagnificationHintText(2.04, QLatin1Char(','))
+            .startsWith(QString::fromUtf8(
+                "Écart de grandissement entre les vues (distances C-A1) : 2,0 %.\nSi C et A1 ")));
     SetFreeText(QStringLiteral("VerticalDisparity"), QStringLiteral("Vertical disparity:"));
     EXPECT_EQ(DisparityText(d, QLatin1Char('.')),
               QStringLiteral("Vertical disparity: 0.4 px (max 1.1 px)"));
