@@ -132,6 +132,7 @@ TEST_F(MontageInfo, NoInformationTextWidensTheWindowInEitherLanguage) {
             {form->StaticTextDisparity, DisparityText(d, dot)},
             {form->StaticTextMagnification, MagnificationHintText(24.9, dot)},
             {form->LabelAutoWin, AutoWindowText(99999, 99999)},
+            {form->LabelVisu, VisuLabelText(FreeText("VisionMode5"), QStringLiteral("T"))},
         };
         for (const auto& t : texts) {
             t.label->setText(t.text);
