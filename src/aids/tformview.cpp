@@ -57,7 +57,14 @@ TFormView::TFormView() : QWidget(nullptr) {
     ToolBar1->addSeparator();
     ToolButtonAutozoom =
         NewButton(ToolBar1, "ToolButtonAutozoom", QStringLiteral("Ajuster (Ctrl+A)"), false);
-    ToolButtonZoom100 = NewButton(ToolBar1, "ToolButtonZoom100", QStringLiteral("100%"), false);
+    ToolButtonZoom100 = NewButton(ToolBar1, "ToolButtonZoom100", QStringLiteral("1:1"), false);
+    ToolButtonZoom100->setToolTip(QStringLiteral("Taille réelle (zoom 100 %)"));
+    ToolBar1->addSeparator();
+    LabelZoom = new QLabel(ToolBar1);
+    LabelZoom->setObjectName(QStringLiteral("LabelZoom"));
+    LabelZoom->setProperty("lngRuntime", true);
+    LabelZoom->setContentsMargins(6, 0, 6, 0);
+    ToolBar1->addWidget(LabelZoom);
     connect(ToolButtonPview, &QToolButton::clicked, this, &TFormView::ToolButtonPviewClick);
     connect(ToolButtonXview, &QToolButton::clicked, this, &TFormView::ToolButtonXviewClick);
     connect(ToolButtonVview, &QToolButton::clicked, this, &TFormView::ToolButtonVviewClick);
@@ -92,6 +99,8 @@ TFormView::TFormView() : QWidget(nullptr) {
             kPanelWidths[i],
             Panels[i]->fontMetrics().horizontalAdvance(QString::fromLatin1(widest[i])) + 8));
         Panels[i]->setAutoFillBackground(i == 0);
+        // Read-outs: the language files carry no text of theirs.
+        Panels[i]->setProperty("lngRuntime", true);
         StatusBar1->addWidget(Panels[i], i == 5 ? 1 : 0);
     }
 
@@ -132,6 +141,7 @@ void TFormView::LayoutAndRender() {
 }
 
 void TFormView::ShowWithCaption(const QString& caption) {
+    if (!isVisible()) fitNext_ = true;
     setWindowTitle(caption);
     show();
     raise();
@@ -139,6 +149,18 @@ void TFormView::ShowWithCaption(const QString& caption) {
 
 void TFormView::ShowPicture(const QImage& picture, int mode) {
     View.ShowPicture(picture, mode);
+    if (fitNext_ || !isVisible()) {
+        // A preview opens with the whole picture in sight, at 100 % when it
+        // fits; the presentation buttons then keep the zoom the user chose.
+        fitNext_ = false;
+        View.Area = ComputeArea();
+        if (View.PictureWidth() > View.Area.Width() || View.PictureHeight() > View.Area.Height()) {
+            View.FitZoom();
+        } else {
+            View.SetZoom(1);
+            View.ScrollX = View.ScrollY = 0;
+        }
+    }
     measureLines_.Lines.clear(); // the measuring cursor starts again
     PressModeButton();
     setWindowTitle(View.Caption());
@@ -168,6 +190,7 @@ void TFormView::ShowZoom() {
     ScrollBarX->setRange(-wx, wx);
     ScrollBarY->setRange(-wy, wy);
     Panels[4]->setText(View.ZoomText());
+    LabelZoom->setText(QStringLiteral("%1 %").arg(int(std::trunc(100 * View.PreviewZoom))));
 }
 
 void TFormView::ShowScroll() {

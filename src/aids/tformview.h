@@ -27,6 +27,8 @@ public:
     QToolButton* ToolButtonAview = nullptr; // "A"
     QToolButton* ToolButtonAutozoom = nullptr;
     QToolButton* ToolButtonZoom100 = nullptr;
+    // The zoom in percent, as the status bar's zoom panel counts it.
+    QLabel* LabelZoom = nullptr;
     QScrollBar* ScrollBarX = nullptr;
     QScrollBar* ScrollBarY = nullptr;
     QStatusBar* StatusBar1 = nullptr;
@@ -76,6 +78,9 @@ private:
     void ReadOut(double x, double y);
     void PlaceControls();
 
+    // The next picture is the first of an opening: it is shown whole (fitted,
+    // or at 100 % when it fits) instead of at the zoom last used.
+    bool fitNext_ = true;
     // The measuring cursor's lines now on screen.
     txorlines measureLines_;
     QPoint panFrom_;

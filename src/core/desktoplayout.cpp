@@ -8,9 +8,23 @@ namespace {
 constexpr int kTaskbarRoom = 35;
 } // namespace
 
+int MontageColumnWidth(int screenWidth, int montageWidth) {
+    return std::max(kMontageColumnWidth, std::min(montageWidth, screenWidth / 2));
+}
+
+QRect MontageBoundsInColumn(QRect bounds, const QRect& screen, int montageWidth) {
+    const int column = MontageColumnWidth(screen.width(), montageWidth);
+    if (bounds.width() <= column) return bounds;
+    const bool rightHalf = bounds.center().x() > screen.center().x();
+    const int right = bounds.left() + bounds.width();
+    bounds.setWidth(column);
+    if (rightHalf) bounds.moveLeft(right - column);
+    return bounds;
+}
+
 tdesktoplayout DesktopLayout(int desktopType, int w, int h, int montageWidth) {
     tdesktoplayout l;
-    const int column = std::max(kMontageColumnWidth, std::min(montageWidth, w / 2));
+    const int column = MontageColumnWidth(w, montageWidth);
     const int height = h - kTaskbarRoom;
     if (desktopType == 1) {
         // The magnifier stands just beside the Montage column.

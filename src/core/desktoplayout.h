@@ -19,6 +19,15 @@ constexpr int kMontageColumnWidth = 290;
 tdesktoplayout DesktopLayout(int desktopType, int screenWidth, int screenHeight,
                              int montageWidth = kMontageColumnWidth);
 
+// The column's width on a screen W wide: montageWidth, no narrower than
+// kMontageColumnWidth nor wider than half the screen.
+int MontageColumnWidth(int screenWidth, int montageWidth);
+
+// The Montage window's bounds as read from the settings, on `screen`: no
+// wider than the arrangement's column; a window narrowed in the right half
+// of the screen keeps its right edge, elsewhere its left edge.
+QRect MontageBoundsInColumn(QRect bounds, const QRect& screen, int montageWidth);
+
 // A window's position pulled back onto a screen of W x H before it is shown:
 // a left edge beyond W - 30 brings its right edge to the screen's, a right
 // edge before 30 brings its left edge to 0; the same for top and height.

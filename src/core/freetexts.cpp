@@ -29,6 +29,13 @@ const tfreetext kTexts[] = {
     {"ShiftInfo", "Depla :"},
     {"ZoomInfo", "Corr. Zoom :"},
     {"AutoWindow", "Fenêtre Auto:"},
+    // How well the pair is aligned: the vertical disparity left between its
+    // homologous details, and a magnification difference not yet corrected.
+    {"VerticalDisparity", "Disparité verticale :"},
+    {"MagnificationGap", "Écart de grandissement entre les vues (distances C-A1) :"},
+    {"MagnificationAdvice", "Si C et A1 sont à la même profondeur, corrigez-le sur l'onglet "
+                            "«\u00a0Zoom\u00a0» (correction de grandissement, points d1 et "
+                            "d2)."},
 };
 
 std::map<QString, QString>& current() {

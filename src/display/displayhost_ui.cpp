@@ -123,3 +123,7 @@ bool tformmainhost::ReadUpright() const {
 void tformmainhost::ReadParameterFile() {
     if (OnReadParameterFile) OnReadParameterFile();
 }
+
+void tformmainhost::PictureInstalled() {
+    if (OnPictureInstalled) OnPictureInstalled();
+}

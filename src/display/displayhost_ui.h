@@ -18,6 +18,7 @@ public:
     std::function<void()> OnShowFirstMontageTab;
     std::function<void(timg& view, double factor)> OnReduceView; // else the plain reduction
     std::function<void()> OnReadParameterFile;
+    std::function<void()> OnPictureInstalled;
 
     void ShowMessage(const QString& text) override;
     void BeginBusy() override;
@@ -42,6 +43,7 @@ public:
     void ReduceView(timg& view, double factor) override;
     void ReadParameterFile() override;
     bool ReadUpright() const override;
+    void PictureInstalled() override;
 
 private:
     TFormMain& form_;

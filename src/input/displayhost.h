@@ -53,4 +53,7 @@ public:
     // Pictures newly opened are turned upright as their EXIF orientation
     // says (the user's setting); false reads the pixels as stored.
     virtual bool ReadUpright() const = 0;
+    // A picture was installed in a view (opened, pasted, split or read again):
+    // the texts that describe the pair follow it.
+    virtual void PictureInstalled() {}
 };

@@ -95,6 +95,7 @@ void tviewloader::InstallViewImage(timg& View, const QString& FileName) {
         host_.SetDisplayCentre(View, w / 2.0, h / 2.0);
     host_.Redraw();
     host_.RefreshSaveSizes();
+    host_.PictureInstalled();
 }
 
 void tviewloader::Blank(timg& view, QSize size) {

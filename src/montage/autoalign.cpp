@@ -287,7 +287,7 @@ bool AutoWindow(talignhost& host, tautoresult& last, QString& error) {
     return true;
 }
 
-bool RunAutoAlignCommand(talignhost& host, QString& line) {
+bool RunAutoAlignCommand(talignhost& host, QString& line, std::vector<tpointmatch>* inliers) {
     static bool running = false;
     line.clear();
     if (running) return false;
@@ -303,5 +303,6 @@ bool RunAutoAlignCommand(talignhost& host, QString& line) {
         return false;
     }
     line = AutoResultLine(result);
+    if (inliers) *inliers = result.inliersNow;
     return true;
 }

@@ -77,6 +77,8 @@ int NearestRobustIndex(const std::vector<double>& disparities);
 
 // "Calage automatique" of the Montage window: the alignment and the window
 // at the nearest detail, with the hour-glass; `line` is the result line or
-// the refusal. A second run while one is waiting does nothing (false, empty
-// line).
-bool RunAutoAlignCommand(talignhost& host, QString& line);
+// the refusal, and `inliers` (when given) the matches it aligned, in the
+// views' present bitmaps. A second run while one is waiting does nothing
+// (false, empty line).
+bool RunAutoAlignCommand(talignhost& host, QString& line,
+                         std::vector<tpointmatch>* inliers = nullptr);

@@ -2,6 +2,7 @@
 #include "montage/infotexts.h"
 
 #include "core/freetexts.h"
+#include "montage/verticaldisparity.h"
 
 #include <cmath>
 
@@ -44,6 +45,18 @@ QString ZoomInfoText(double leftDz, double rightDz, QChar decimal) {
 QString AutoWindowText(double width, double height) {
     return FreeText("AutoWindow") +
            QString::asprintf(" %4.4lld * %4.4lld", truncated(width), truncated(height));
+}
+
+QString DisparityText(const tdisparity& d, QChar decimal) {
+    // "px" and "max" read the same in the languages of the interface.
+    return FreeText("VerticalDisparity") +
+           withDecimal(QString::asprintf(" %.1f px (max %.1f px)", d.rms, d.max), decimal);
+}
+
+QString MagnificationHintText(double percent, QChar decimal) {
+    return FreeText("MagnificationGap") +
+           withDecimal(QString::asprintf(" %.1f", percent), decimal) + QStringLiteral(" %.\n") +
+           FreeText("MagnificationAdvice");
 }
 
 QString VisuLabelText(const QString& modeName, const QString& modeCode) {

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+struct tdisparity;
+
 // decimal is the platform's decimal separator; every number goes through it.
 
 // "Angle : L %6.2f °/ R %6.2f °" from rotations in radians.
@@ -15,6 +17,12 @@ QString ShiftInfoText(double dx, double dy, QChar decimal);
 QString ZoomInfoText(double leftDz, double rightDz, QChar decimal);
 // "Fenêtre Auto: %4.4d * %4.4d" with the sizes truncated.
 QString AutoWindowText(double width, double height);
+// "Disparité verticale : 0.4 px (max 1.1 px)": the root mean square and
+// the largest magnitude, one decimal each.
+QString DisparityText(const tdisparity& disparity, QChar decimal);
+// The magnification difference the C-A1 distances show (in percent, one
+// decimal) and where it is corrected.
+QString MagnificationHintText(double percent, QChar decimal);
 // "Vision <name> - <code>".
 QString VisuLabelText(const QString& modeName, const QString& modeCode);
 

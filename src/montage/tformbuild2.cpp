@@ -31,6 +31,7 @@
 #include "montage/taboutbox.h"
 #include "montage/tformgeometry.h"
 #include "montage/tformrearwindowing.h"
+#include "montage/verticaldisparity.h"
 #include "montage/windowlist_ui.h"
 #include "output/savepass.h"
 #include "output/sourceframe.h"
@@ -92,7 +93,9 @@ TFormBuild2::TFormBuild2()
     for (QWidget* readout :
          {static_cast<QWidget*>(LabelVisu), static_cast<QWidget*>(StaticTextRotation),
           static_cast<QWidget*>(StaticTextExtra), static_cast<QWidget*>(StaticTextdZoom),
-          static_cast<QWidget*>(LabelAutoWin)})
+          static_cast<QWidget*>(LabelAutoWin), static_cast<QWidget*>(StaticTextAuto),
+          static_cast<QWidget*>(StaticTextDisparity),
+          static_cast<QWidget*>(StaticTextMagnification)})
         if (readout) readout->setProperty("lngRuntime", true);
     BindCommands();
     ConnectDisplay();
@@ -123,6 +126,7 @@ TFormBuild2::~TFormBuild2() {
         h.ReleaseSmoothingButton = nullptr;
         main->OnShowMontage = nullptr;
         main->OnPopupVisionMenu = nullptr;
+        main->DisplayHost.OnPictureInstalled = nullptr;
     }
     for (auto it = popupCopies_.begin(); it != popupCopies_.end(); ++it) delete it.value();
 }
@@ -348,12 +352,58 @@ void TFormBuild2::ShowShiftInfo() {
     const timg& other = current == &main->ImgLeft() ? main->ImgRight() : main->ImgLeft();
     StaticTextExtra->setText(
         ShiftInfoText(current->posx - other.posx, current->posy - other.posy, decimalPoint()));
+    ShowDisparityInfo();
 }
 
 void TFormBuild2::ShowZoomInfo() {
     if (!AppWindows.FormMain) return;
     StaticTextdZoom->setText(ZoomInfoText(AppWindows.FormMain->ImgLeft().dz,
                                           AppWindows.FormMain->ImgRight().dz, decimalPoint()));
+    ShowDisparityInfo();
+}
+
+namespace {
+
+// What the views' alignment is now: the matches of an automatic alignment
+// describe the pair only while it stays the same.
+std::vector<double> AlignmentState(const tviewpair& pair) {
+    std::vector<double> state;
+    for (const timg* v : {&pair.ImgLeft, &pair.ImgRight})
+        state.insert(state.end(), {v->posx, v->posy, v->rot, v->dz, v->pt[PtStereo0].x,
+                                   v->pt[PtStereo0].y, double(v->bitmap.cacheKey())});
+    return state;
+}
+
+} // namespace
+
+void TFormBuild2::ShowDisparityInfo(const std::vector<tpointmatch>* matches) {
+    TFormMain* main = AppWindows.FormMain;
+    if (!main) return;
+    if (matches) {
+        autoMatches_ = *matches;
+        autoState_ = AlignmentState(main->Pair);
+    } else if (!autoMatches_.empty() && autoState_ != AlignmentState(main->Pair)) {
+        // Changed since: the automatic alignment's line no longer describes it.
+        autoMatches_.clear();
+        StaticTextAuto->clear();
+        StaticTextAuto->setVisible(false);
+    }
+    const tdisparity d = autoMatches_.empty() ? PointsDisparity(main->Pair)
+                                              : MatchesDisparity(main->Pair, autoMatches_);
+    StaticTextDisparity->setText(d.count > 0 ? DisparityText(d, decimalPoint()) : QString());
+    StaticTextDisparity->setVisible(d.count > 0);
+    const double gap = UncorrectedMagnificationPercent(main->Pair);
+    StaticTextMagnification->setText(gap > 0 ? MagnificationHintText(gap, decimalPoint())
+                                             : QString());
+    StaticTextMagnification->setVisible(gap > 0);
+}
+
+void TFormBuild2::ViewsLoaded() {
+    StaticTextAuto->clear();
+    StaticTextAuto->setVisible(false);
+    autoMatches_.clear();
+    ShowAngleInfo();
+    ShowZoomInfo();
 }
 
 void TFormBuild2::ShowAutoWindowSize(double& width, double& height) {

@@ -4,6 +4,7 @@
 
 #include "montage/montagehost_ui.h"
 #include "montage/sequencing.h"
+#include "montage/verticalfit.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAbstractButton;
 class QAction;
@@ -73,6 +75,12 @@ public:
     void ShowShiftInfo();
     void ShowZoomInfo();
     void ShowAutoWindowSize(double& width, double& height);
+    // The vertical disparity over the placed pairs, or over the automatic
+    // alignment's matches when given, and the magnification hint.
+    void ShowDisparityInfo(const std::vector<tpointmatch>* matches = nullptr);
+    // A new pair on screen: every information text follows it and the last
+    // automatic alignment's line goes.
+    void ViewsLoaded();
     void WriteLabelVisu();
     void ShowFocusButtons(const timg* view);
     void ShowColorMaskButtons(int mask);
@@ -109,7 +117,8 @@ public:
     tflowbar* ToolBar3 = nullptr;
     tflowbar* ToolBarTransparence = nullptr;
     tflowbar* ToolBar5 = nullptr;
-    tflowbar* ToolBarInfo = nullptr;
+    // The information texts, one wrapped row each.
+    QWidget* ToolBarInfo = nullptr;
     QLabel* LabelVisu = nullptr;
     QLabel* LabelAutoWin = nullptr;
     QLabel* StaticTextRotation = nullptr;
@@ -117,6 +126,10 @@ public:
     QLabel* StaticTextExtra = nullptr;
     // The result line of "Calage automatique", hidden until it runs.
     QLabel* StaticTextAuto = nullptr;
+    // The pair's vertical disparity, and a magnification difference the
+    // points show that was not corrected; hidden while there is none.
+    QLabel* StaticTextDisparity = nullptr;
+    QLabel* StaticTextMagnification = nullptr;
     QLabel* LabelCyan = nullptr;
     QLabel* LabelRed = nullptr;
     QLineEdit* EditZoom = nullptr;
@@ -221,4 +234,7 @@ private:
     QList<QToolButton*> centreButtons_;
     QList<QButtonGroup*> pairGroups_;
     bool filtering_ = false;
+    // The matches of the last automatic alignment while its disparity is shown.
+    std::vector<tpointmatch> autoMatches_;
+    std::vector<double> autoState_;
 };

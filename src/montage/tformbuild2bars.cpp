@@ -279,24 +279,32 @@ void TFormBuild2::BuildToolBars(QWidget* host) {
     });
     ToolBar5->addWidget(LabelVisu);
 
-    ToolBarInfo = new tflowbar(host);
+    // The information texts wrap inside the window's width: none of them,
+    // however long, may make the window wider.
+    ToolBarInfo = new QWidget(host);
     ToolBarInfo->setObjectName(QStringLiteral("ToolBarInfo"));
-    auto* info = new QWidget(ToolBarInfo);
-    auto* infoLayout = new QVBoxLayout(info);
+    auto* infoLayout = new QVBoxLayout(ToolBarInfo);
     infoLayout->setContentsMargins(2, 0, 2, 0);
     infoLayout->setSpacing(0);
-    StaticTextRotation = new QLabel(QString::fromUtf8("Angle: L 000.00° / R 000.00°"), info);
-    StaticTextRotation->setObjectName(QStringLiteral("StaticTextRotation"));
-    StaticTextdZoom = new QLabel(QStringLiteral("Corr.  Zoom: L 1.00 / R 1.00"), info);
-    StaticTextdZoom->setObjectName(QStringLiteral("StaticTextdZoom"));
-    StaticTextExtra = new QLabel(QStringLiteral("Depla: L 000.00 / R 000.00"), info);
-    StaticTextExtra->setObjectName(QStringLiteral("StaticTextExtra"));
-    StaticTextAuto = new QLabel(info);
-    StaticTextAuto->setObjectName(QStringLiteral("StaticTextAuto"));
-    StaticTextAuto->setVisible(false);
-    for (QLabel* l : {StaticTextRotation, StaticTextdZoom, StaticTextExtra, StaticTextAuto})
-        infoLayout->addWidget(l);
-    ToolBarInfo->addWidget(info);
+    auto infoLabel = [this](const char* name, const QString& text) {
+        auto* l = new QLabel(text, ToolBarInfo);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setWordWrap(true);
+        QSizePolicy p(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        p.setHeightForWidth(true);
+        l->setSizePolicy(p);
+        ToolBarInfo->layout()->addWidget(l);
+        return l;
+    };
+    StaticTextRotation =
+        infoLabel("StaticTextRotation", QString::fromUtf8("Angle: L 000.00° / R 000.00°"));
+    StaticTextdZoom = infoLabel("StaticTextdZoom", QStringLiteral("Corr.  Zoom: L 1.00 / R 1.00"));
+    StaticTextExtra = infoLabel("StaticTextExtra", QStringLiteral("Depla: L 000.00 / R 000.00"));
+    StaticTextAuto = infoLabel("StaticTextAuto", QString());
+    StaticTextDisparity = infoLabel("StaticTextDisparity", QString());
+    StaticTextMagnification = infoLabel("StaticTextMagnification", QString());
+    for (QLabel* l : {StaticTextAuto, StaticTextDisparity, StaticTextMagnification})
+        l->setVisible(false);
 }
 
 // ---------------------------------------------------------------- tabs

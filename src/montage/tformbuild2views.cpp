@@ -219,6 +219,8 @@ void TFormBuild2::CloseAll() {
     CurPoint = 0;
     sequencer_.LastPoint = 0;
     SelectPair(0);
+    // Nothing is left for the information texts to describe.
+    ViewsLoaded();
 }
 
 void TFormBuild2::ConvertToGrey(bool both) {
@@ -244,9 +246,11 @@ void TFormBuild2::ConvertToGrey(bool both) {
 
 void TFormBuild2::AutoAlignClick() {
     QString line;
-    const bool done = RunAutoAlignCommand(host_, line);
+    std::vector<tpointmatch> inliers;
+    const bool done = RunAutoAlignCommand(host_, line, &inliers);
     if (line.isEmpty()) return; // already running
     StaticTextAuto->setText(line);
     StaticTextAuto->setVisible(true);
+    if (done) ShowDisparityInfo(&inliers);
     if (!done) UserReport().ShowMessage(line);
 }

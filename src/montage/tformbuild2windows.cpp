@@ -137,6 +137,7 @@ void TFormBuild2::ConnectDisplay() {
     h.ReleaseSmoothingButton = [this] { ToolButtonLissage->setChecked(false); };
     main->OnShowMontage = [this] { RunAction(Action(QStringLiteral("MenuView_Build"))); };
     main->OnPopupVisionMenu = [this](QPoint p) { PopupVisionMenu(p.x(), p.y()); };
+    main->DisplayHost.OnPictureInstalled = [this] { ViewsLoaded(); };
     LinkDisplayToMontage(*main, *this);
 }
 

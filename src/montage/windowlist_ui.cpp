@@ -3,7 +3,9 @@
 // comes back where it was.
 #include "montage/windowlist_ui.h"
 
+#include "core/desktoplayout.h"
 #include "montage/programwindows_ui.h"
+#include "montage/tformbuild2.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -32,8 +34,16 @@ void tappwindowlist::ApplyWindow(int index, bool visible, const QRect* bounds) {
     QWidget* w = windows_[index];
     if (!visible) w->hide();
     if (bounds && bounds->width() > 0 && bounds->height() > 0) {
-        w->move(bounds->topLeft());
-        w->resize(bounds->size());
+        QRect r = *bounds;
+        // The Montage window comes back no wider than the arrangement's
+        // column, whatever width an earlier run saved.
+        if (w == AppWindows.FormBuild2) {
+            QScreen* s = QGuiApplication::screenAt(r.center());
+            if (!s) s = QGuiApplication::primaryScreen();
+            if (s) r = MontageBoundsInColumn(r, s->geometry(), w->minimumSizeHint().width());
+        }
+        w->move(r.topLeft());
+        w->resize(r.size());
     }
 }
 

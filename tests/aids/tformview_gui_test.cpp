@@ -105,4 +105,38 @@ TEST(FormView, SpaceAfterAClickSwapsHalves) {
     EXPECT_EQ(form.ScrollBarX->value(), 200);
 }
 
+TEST(FormView, APreviewOpensFittedAndBothBarsShowOneZoom) {
+    TFormView form;
+    form.resize(900, 600);
+    tpreviewwindow& window = form;
+    // A wide composite opens whole, not at 100 % on a corner of it.
+    window.ShowWithCaption(QStringLiteral("..."));
+    window.ShowPicture(Picture(10398, 600), 2);
+    const tpreviewarea a = form.ComputeArea();
+    const double fit = std::min(a.Width() / 10398.0, a.Height() / 600.0);
+    EXPECT_DOUBLE_EQ(form.View.PreviewZoom, fit);
+    EXPECT_LE(form.View.Block.width(), a.Width() + 1);
+    const int percent = int(100 * fit);
+    EXPECT_EQ(form.Panels[4]->text(), QString::asprintf("Zoom = %3.3d", percent));
+    EXPECT_EQ(form.LabelZoom->text(), QStringLiteral("%1 %").arg(percent));
+    // The user's zoom stays for the other presentations while it is open.
+    form.ToolButtonZoom100->click();
+    EXPECT_EQ(form.LabelZoom->text(), QStringLiteral("100 %"));
+    EXPECT_EQ(form.Panels[4]->text(), QStringLiteral("Zoom = 100"));
+    window.ShowWithCaption(QStringLiteral("..."));
+    window.ShowPicture(Picture(10398, 600), 8);
+    EXPECT_EQ(form.View.PreviewZoom, 1);
+    // Opened again: fitted again; a picture that fits opens at 100 %.
+    form.hide();
+    window.ShowWithCaption(QStringLiteral("..."));
+    window.ShowPicture(Picture(10398, 600), 2);
+    EXPECT_DOUBLE_EQ(form.View.PreviewZoom, fit);
+    form.hide();
+    window.ShowWithCaption(QStringLiteral("..."));
+    window.ShowPicture(Picture(300, 200), 2);
+    EXPECT_EQ(form.View.PreviewZoom, 1);
+    EXPECT_EQ(form.View.ScrollX, 0);
+    EXPECT_EQ(form.LabelZoom->text(), QStringLiteral("100 %"));
+}
+
 } // namespace

@@ -40,3 +40,30 @@ TEST(DesktopLayout, AWiderMontageWindowNarrowsTheDisplayAndMovesTheMagnifier) {
     EXPECT_EQ(DesktopLayout(0, 1280, 1024, 200).montage.width(), 290);
     EXPECT_EQ(DesktopLayout(0, 800, 600, 700).montage, QRect(400, 0, 400, 565));
 }
+
+TEST(DesktopLayout, ASavedMontageWidthComesBackNoWiderThanTheColumn) {
+    const QRect screen(0, 0, 1920, 1080);
+    struct {
+        QRect saved;
+        int needed;
+        QRect expected;
+    } cases[] = {
+        // Widened to 609 at the right edge: back to 290, the right edge kept.
+        {QRect(1311, 0, 609, 1045), 250, QRect(1630, 0, 290, 1045)},
+        // At the left: the left edge kept.
+        {QRect(0, 0, 609, 1045), 250, QRect(0, 0, 290, 1045)},
+        // Controls that need 330 keep 330.
+        {QRect(1311, 0, 609, 1045), 330, QRect(1590, 0, 330, 1045)},
+        // Already inside the column: untouched.
+        {QRect(1630, 20, 290, 800), 250, QRect(1630, 20, 290, 800)},
+        {QRect(500, 20, 200, 800), 250, QRect(500, 20, 200, 800)},
+        // Never wider than half the screen, however much the controls ask.
+        {QRect(0, 0, 1500, 800), 1200, QRect(0, 0, 960, 800)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MontageBoundsInColumn(c.saved, screen, c.needed), c.expected)
+            << c.saved.x() << "," << c.saved.width() << " needing " << c.needed;
+    // A second screen to the right counts from its own edges.
+    EXPECT_EQ(MontageBoundsInColumn(QRect(3000, 0, 609, 900), QRect(1920, 0, 1280, 1024), 250),
+              QRect(3319, 0, 290, 900));
+}

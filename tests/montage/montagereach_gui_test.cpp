@@ -75,11 +75,14 @@ TEST_P(MontageAtArrangedWidth, EveryControlIsInSightOnEveryTab) {
 
     // Every control of the tool bars is shown, none hidden for want of room.
     for (tflowbar* bar : {form->ToolBarGeometry, form->ToolBar1, form->ToolBar3,
-                          form->ToolBarTransparence, form->ToolBar5, form->ToolBarInfo}) {
+                          form->ToolBarTransparence, form->ToolBar5}) {
         if (bar == form->ToolBarTransparence && !transparencyBar) continue;
         for (QWidget* w : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             EXPECT_TRUE(w->isVisibleTo(form)) << w->objectName().toStdString();
     }
+    // The information texts that are always there.
+    for (QLabel* l : {form->StaticTextRotation, form->StaticTextdZoom, form->StaticTextExtra})
+        EXPECT_TRUE(l->isVisibleTo(form)) << l->objectName().toStdString();
 
     // Every menu of the bar, in a row of its own or after the others.
     ASSERT_EQ(form->MenuBarActions().size(), 8);

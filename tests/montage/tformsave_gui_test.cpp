@@ -238,16 +238,16 @@ TEST_F(SaveDialog, CameraKindsAndAnaglyphMethodMatchTheCommandLine) {
     const tsettings keep = Settings;
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
-    const int code = RunRenderCommand(
-        {"--prm", gui + "/prm/pair.prm", "--kinds", "MPO,HSBS,HOU,A", "--size", "320x240",
-         "--anaglyph", "dubois", "--format", "jpg", "--out", cli, "--name", "pair", "--noini"},
-        out, err);
+    const int code = RunRenderCommand({"--prm", gui + "/prm/pair.prm", "--kinds", "MPO,HSBS,HOU,A",
+                                       "--size", "320x240", "--anaglyph", "dubois", "--format",
+                                       "jpg", "--out", cli, "--name", "pair", "--noini"},
+                                      out, err);
     std::fclose(out);
     std::fclose(err);
     Settings = keep;
     ASSERT_EQ(code, 0);
-    for (const char* file : {"/mpo/pair_MPO.mpo", "/hsbs/pair_HSBS.jpg", "/hou/pair_HOU.jpg",
-                             "/ana/pair_A.jpg"}) {
+    for (const char* file :
+         {"/mpo/pair_MPO.mpo", "/hsbs/pair_HSBS.jpg", "/hou/pair_HOU.jpg", "/ana/pair_A.jpg"}) {
         const QByteArray a = Bytes(gui + file);
         ASSERT_FALSE(a.isEmpty()) << file;
         EXPECT_TRUE(a == Bytes(cli + file)) << file;
