@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 
 TEST(FuzzCorpus, EveryCorpusFileIsReadWithoutFault) {
     int files = 0;
@@ -24,4 +25,10 @@ TEST(FuzzCorpus, EveryCorpusFileIsReadWithoutFault) {
         }
     }
     EXPECT_GT(files, 0);
+}
+
+TEST(FuzzCorpus, TheFuzzProgramsAreTheTargetsOfTheTable) {
+    QStringList table;
+    for (const tfuzztarget& target : FuzzTargets) table << QString::fromLatin1(target.name);
+    EXPECT_EQ(table.join(','), QStringLiteral(ORVANEL_FUZZ_NAMES));
 }
