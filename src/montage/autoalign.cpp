@@ -98,8 +98,18 @@ bool MatchPairWaiting(talignhost& host, tpairfit& fit, QString& error) {
         return false;
     }
     std::atomic<bool> done{false};
+    QString fault;
     std::thread worker([&] {
-        fit = MatchAndFit(left, right);
+        // Whatever the matching throws (the library's limits, the memory)
+        // becomes the command's refusal, never the end of the program.
+        try {
+            fit = MatchAndFit(left, right);
+        } catch (const std::exception& e) {
+            fault = QStringLiteral("the views could not be matched: %1")
+                        .arg(QString::fromLocal8Bit(e.what()).trimmed());
+        } catch (...) {
+            fault = QStringLiteral("the views could not be matched");
+        }
         done = true;
     });
     while (!done) {
@@ -107,6 +117,10 @@ bool MatchPairWaiting(talignhost& host, tpairfit& fit, QString& error) {
         std::this_thread::sleep_for(std::chrono::milliseconds(15));
     }
     worker.join();
+    if (!fault.isEmpty()) {
+        error = fault;
+        return false;
+    }
     if (pair.ImgLeft.bitmap.cacheKey() != left.cacheKey() ||
         pair.ImgRight.bitmap.cacheKey() != right.cacheKey()) {
         error = QStringLiteral("the views changed while they were matched");

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <set>
 #include <thread>
 #include <utility>
@@ -30,10 +31,75 @@ cv::Mat Grey(const QImage& image) {
     return grey;
 }
 
+// Runs `other` on a thread of its own and `mine` on this one; an exception of
+// either reaches the caller once both have ended.
+template <typename A, typename B> void BothCores(A other, B mine) {
+    std::exception_ptr fault;
+    std::thread thread([&] {
+        try {
+            other();
+        } catch (...) {
+            fault = std::current_exception();
+        }
+    });
+    try {
+        mine();
+    } catch (...) {
+        thread.join();
+        throw;
+    }
+    thread.join();
+    if (fault) std::rethrow_exception(fault);
+}
+
 struct tfeatures {
     std::vector<cv::KeyPoint> keys;
     cv::Mat descriptors;
 };
+
+// At most `count` features: the strongest of each cell of an 8 × 8 grid
+// first, so that one strongly textured object cannot take them all, then the
+// strongest of the rest. The detector keeps every feature tied with the last
+// one it was asked for, which on a repeated pattern is most of them.
+void CapFeatures(tfeatures& f, int count, cv::Size size) {
+    if (count <= 0 || int(f.keys.size()) <= count) return;
+    constexpr int kCells = 8;
+    std::vector<int> order(f.keys.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+    std::stable_sort(order.begin(), order.end(), [&f](int a, int b) {
+        return f.keys[size_t(a)].response > f.keys[size_t(b)].response;
+    });
+    const auto cellOf = [&](const cv::KeyPoint& k) {
+        const int cx = std::clamp(int(k.pt.x * kCells / std::max(1, size.width)), 0, kCells - 1);
+        const int cy = std::clamp(int(k.pt.y * kCells / std::max(1, size.height)), 0, kCells - 1);
+        return cy * kCells + cx;
+    };
+    const int quota = std::max(1, count / (kCells * kCells));
+    std::vector<int> inCell(kCells * kCells, 0);
+    std::vector<char> taken(f.keys.size(), 0);
+    std::vector<int> kept;
+    kept.reserve(size_t(count));
+    for (int i : order) {
+        if (int(kept.size()) == count) break;
+        int& n = inCell[size_t(cellOf(f.keys[size_t(i)]))];
+        if (n >= quota) continue;
+        ++n;
+        taken[size_t(i)] = 1;
+        kept.push_back(i);
+    }
+    for (int i : order) {
+        if (int(kept.size()) == count) break;
+        if (!taken[size_t(i)]) kept.push_back(i);
+    }
+    tfeatures capped;
+    capped.keys.reserve(kept.size());
+    capped.descriptors.create(int(kept.size()), f.descriptors.cols, f.descriptors.type());
+    for (size_t k = 0; k < kept.size(); ++k) {
+        capped.keys.push_back(f.keys[size_t(kept[k])]);
+        f.descriptors.row(kept[k]).copyTo(capped.descriptors.row(int(k)));
+    }
+    f = std::move(capped);
+}
 
 tfeatures Detect(const cv::Mat& grey, double factor, int count) {
     cv::Mat small = grey;
@@ -45,6 +111,7 @@ tfeatures Detect(const cv::Mat& grey, double factor, int count) {
     tfeatures f;
     cv::Ptr<cv::SIFT> sift = cv::SIFT::create(count);
     sift->detectAndCompute(small, cv::noArray(), f.keys, f.descriptors);
+    CapFeatures(f, count, small.size());
     return f;
 }
 
@@ -57,9 +124,8 @@ std::vector<std::pair<int, int>> PairFeatures(const tfeatures& l, const tfeature
     cv::BFMatcher matcher(cv::NORM_L2);
     std::vector<std::vector<cv::DMatch>> forward;
     std::vector<cv::DMatch> backward;
-    std::thread back([&] { matcher.match(r.descriptors, l.descriptors, backward); });
-    matcher.knnMatch(l.descriptors, r.descriptors, forward, 2);
-    back.join();
+    BothCores([&] { matcher.match(r.descriptors, l.descriptors, backward); },
+              [&] { matcher.knnMatch(l.descriptors, r.descriptors, forward, 2); });
     for (const auto& m : forward) {
         if (m.size() < 2 || !(m[0].distance < ratio * m[1].distance)) continue;
         const int li = m[0].queryIdx, ri = m[0].trainIdx;
@@ -232,10 +298,18 @@ struct trefiner {
             ry + reach > right.rows - 1)
             return false;
         // Search pixel (u, v) shows the right picture at the left offset
-        // (u - h, v - h) from (x, y).
-        const cv::Matx23d map(ixx, iyx, rx - h * (ixx + iyx), ixy, iyy, ry - h * (ixy + iyy));
+        // (u - h, v - h) from (x, y). Only the part of the right picture the
+        // search reaches goes to the warp: the library's remapping refuses
+        // pictures of 32767 pixels or more on a side (a panorama).
+        const int x0 = std::max(0, int(std::floor(rx - reach)) - 2);
+        const int y0 = std::max(0, int(std::floor(ry - reach)) - 2);
+        const int x1 = std::min(right.cols, int(std::ceil(rx + reach)) + 3);
+        const int y1 = std::min(right.rows, int(std::ceil(ry + reach)) + 3);
+        const cv::Mat part = right(cv::Rect(x0, y0, x1 - x0, y1 - y0));
+        const cv::Matx23d map(ixx, iyx, rx - h * (ixx + iyx) - x0, ixy, iyy,
+                              ry - h * (ixy + iyy) - y0);
         cv::Mat search;
-        cv::warpAffine(right, search, map, cv::Size(side, side),
+        cv::warpAffine(part, search, map, cv::Size(side, side),
                        cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
         cv::Mat score;
         cv::matchTemplate(search, templ, score, cv::TM_CCOEFF_NORMED);
@@ -277,15 +351,15 @@ std::vector<tpointmatch> MatchViews(const QImage& leftImage, const QImage& right
     const double factor = std::max(1.0, double(side) / std::max(64, options.detectSide));
     cv::Mat greyL, greyR;
     tfeatures fl, fr;
-    {
-        std::thread other([&] {
+    BothCores(
+        [&] {
             greyR = Grey(rightImage);
             fr = Detect(greyR, factor, options.features);
+        },
+        [&] {
+            greyL = Grey(leftImage);
+            fl = Detect(greyL, factor, options.features);
         });
-        greyL = Grey(leftImage);
-        fl = Detect(greyL, factor, options.features);
-        other.join();
-    }
     const std::vector<std::pair<int, int>> pairs = PairFeatures(fl, fr, options.ratio);
     if (stats) {
         stats->leftFeatures = int(fl.keys.size());
@@ -346,12 +420,8 @@ std::vector<tpointmatch> MatchViews(const QImage& leftImage, const QImage& right
             ok[k] = refiner.Refine(x, y, rx, ry, refined[k]);
         }
     };
-    {
-        const size_t half = order.size() / 2;
-        std::thread other(work, half, order.size());
-        work(0, half);
-        other.join();
-    }
+    const size_t half = order.size() / 2;
+    BothCores([&] { work(half, order.size()); }, [&] { work(0, half); });
     for (size_t k = 0; k < order.size(); ++k)
         if (ok[k]) result.push_back(refined[k]);
     return result;

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
+#include <algorithm>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -69,3 +72,45 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<tplacement>& info) {
         return std::string(1, char('A' + info.index));
     });
+
+// A panorama pair 32,800 pixels wide, beyond the library's remapping limit:
+// the matches come, with the drawing's shift, and nothing aborts.
+TEST(MatchLimits, PanoramaWiderThanTheRemappingLimitIsMatched) {
+    const QImage base = TexturedPicture(8200, 300, 7).scaled(32800, 1200);
+    const QImage left = base.copy(0, 0, 32794, 1200);
+    const QImage right = base.copy(6, 0, 32794, 1200);
+    tmatchoptions options;
+    options.detectSide = 8200;
+    const std::vector<tpointmatch> matches = MatchViews(left, right, options);
+    ASSERT_GE(matches.size(), 50u);
+    size_t near = 0;
+    for (const tpointmatch& m : matches)
+        if (std::abs(m.xr - m.xl + 6.0) < 0.5 && std::abs(m.yr - m.yl) < 0.5) ++near;
+    // The stretched drawing leaves a few details alike along the width.
+    EXPECT_GE(near, matches.size() * 95 / 100);
+}
+
+// A fine grid gives the detector thousands of tied features: no more than the
+// cap are kept, spread over the picture, and the matching ends.
+TEST(MatchLimits, RepeatedPatternKeepsTheFeatureCap) {
+    QImage grid(2400, 1600, QImage::Format_RGB32);
+    for (int y = 0; y < grid.height(); ++y)
+        for (int x = 0; x < grid.width(); ++x)
+            grid.setPixel(x, y,
+                          (x % 6 == 0 || y % 6 == 0) ? qRgb(20, 20, 20) : qRgb(230, 230, 230));
+    // A little grain, as a photograph of a grid has.
+    QRandomGenerator rng(11);
+    for (int y = 0; y < grid.height(); ++y)
+        for (int x = 0; x < grid.width(); ++x) {
+            const int v = qRed(grid.pixel(x, y)) + int(rng.bounded(31)) - 15;
+            const int g = std::clamp(v, 0, 255);
+            grid.setPixel(x, y, qRgb(g, g, g));
+        }
+    tmatchoptions options;
+    options.features = 1000;
+    tmatchstats stats;
+    MatchViews(grid, grid.copy(3, 0, 2397, 1600), options, &stats);
+    EXPECT_LE(stats.leftFeatures, 1000);
+    EXPECT_LE(stats.rightFeatures, 1000);
+    EXPECT_GT(stats.leftFeatures, 100);
+}
