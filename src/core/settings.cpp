@@ -170,6 +170,8 @@ std::vector<E> BuildTable() {
         // The four anaglyph methods; any other value reads as the colour one.
         Number("Formats", "anaglyph", &S::AnaglyphMethod, 0, 0, 3),
         Flag("Formats", "exif", &S::KeepExif, true),
+
+        Text("ImageProgram", "program", &S::ImageProgram, "xdg-open"),
     };
 }
 

@@ -213,6 +213,8 @@ suffixeHSBS=_HSBS
 suffixeHOU=_HOU
 anaglyph=0
 exif=1
+[ImageProgram]
+program=xdg-open
 )";
 
 } // namespace

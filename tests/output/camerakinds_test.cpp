@@ -308,10 +308,13 @@ TEST(OutputNames, AddedKindsHaveTheirSuffixFolderAndExtension) {
 
 TEST(OutputSettings, AddedKindsLiveInANewSectionAfterAllTheOthers) {
     const auto& table = SettingsTable();
+    // Sections added later still, each after the one before.
+    const QStringList later{"ImageProgram"};
     bool seen = false;
     for (const tsettingentry& e : table) {
-        const bool formats = QLatin1String(e.section) == QLatin1String("Formats");
-        EXPECT_FALSE(seen && !formats) << e.section << "/" << e.key;
+        const QString section = QLatin1String(e.section);
+        const bool formats = section == QLatin1String("Formats");
+        EXPECT_FALSE(seen && !formats && !later.contains(section)) << e.section << "/" << e.key;
         seen = seen || formats;
     }
     EXPECT_TRUE(seen);
