@@ -455,14 +455,8 @@ void TFormList::TakePairs(const QStringList& left, const QStringList& right) {
     activateWindow();
 }
 
-void TFormList::KeepInFront(bool on) {
-    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) != on) {
-        const bool shown = isVisible();
-        // Changing the flag hides the window; it comes back where it was.
-        setWindowFlag(Qt::WindowStaysOnTopHint, on);
-        if (shown && !on) show();
-    }
-    if (!on) return;
+void TFormList::BringToFront() {
+    // Raised, not kept on top: the batch's own questions must still come above it.
     if (!isVisible()) show();
     raise();
 }
@@ -471,12 +465,11 @@ void TFormList::ShowProgress(int done, int total, const QString& file) {
     if (done <= 0) {
         LabelProgress->clear();
         ProgressBatch->setVisible(false);
-        if (windowFlags().testFlag(Qt::WindowStaysOnTopHint)) KeepInFront(false);
         return;
     }
     // The display window takes each entry in turn: the progress and its Stop
-    // must not go behind it.
-    KeepInFront(true);
+    // come back in front of it at every entry.
+    BringToFront();
     LabelProgress->setText(QStringLiteral("%1 / %2  %3").arg(done).arg(total).arg(file));
     ProgressBatch->setRange(0, total);
     ProgressBatch->setValue(done);

@@ -67,7 +67,8 @@ public:
     // Both boxes and the caption follow the list.
     void RefreshLists();
     // The batch is saving entry `done` of `total`; done 0 clears the progress.
-    // While the batch runs the window stays in front with its progress and Stop.
+    // At every entry of the batch the window comes in front with its progress
+    // and Stop.
     void ShowProgress(int done, int total, const QString& file);
     // Pairs of separate files from the pair sorter, added to the list, which
     // is then shown.
@@ -95,7 +96,7 @@ private:
     tcolumn ColumnOf(const QListWidget* box) const;
     void Edited();
     void Append(tcolumn c, const QString& title, QString& folder, const QString& filter);
-    void KeepInFront(bool on);
+    void BringToFront();
 
     TFormDiaporama& diaporama_;
     tdiaporama& list_;

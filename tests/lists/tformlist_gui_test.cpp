@@ -225,15 +225,16 @@ TEST_F(ListWindow, TheSortersPairsFillTheListWhichIsShown) {
     EXPECT_EQ(form->windowTitle(), QString::fromUtf8("Liste:") + StereoKindNames[1]);
 }
 
-TEST_F(ListWindow, TheBatchsProgressStaysInFrontUntilItEnds) {
+TEST_F(ListWindow, TheBatchsProgressComesInFrontAtEveryEntry) {
     EXPECT_FALSE(form->isVisible());
     form->ShowProgress(1, 12, "/v/a.jpg");
     EXPECT_TRUE(form->isVisible()) << "the progress and its Stop are shown";
-    EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    form->hide();
     form->ShowProgress(4, 12, "/v/d.jpg");
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->LabelProgress->text(), "4 / 12  /v/d.jpg");
-    form->ShowProgress(0, 12, QString());
+    // Never kept above everything: the batch's questions must come above it.
     EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    form->ShowProgress(0, 12, QString());
     EXPECT_TRUE(form->isVisible()) << "the list stays open for the final message";
 }
