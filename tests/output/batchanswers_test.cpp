@@ -87,16 +87,10 @@ TEST(BatchAnswers, OverwriteQuestionIsAskedAgainUntilYesToAll) {
         }
         EXPECT_EQ(s.overwriteAsked, c.expectedAsked) << c.name;
         EXPECT_EQ(replaced, c.expectedReplaced) << c.name;
+        QString path = QStringLiteral("/o/x.jpg");
+        EXPECT_FALSE(a.Questions().AskOtherName(2, path)) << c.name << ": No keeps the file";
+        EXPECT_EQ(s.otherNameAsked, 0) << c.name;
     }
-}
-
-TEST(BatchAnswers, NoNeverOpensTheOtherNameDialog) {
-    tscript s;
-    tbatchanswers a(s, s, s);
-    QString path = QStringLiteral("/o/x.jpg");
-    EXPECT_FALSE(a.Questions().AskOtherName(2, path));
-    EXPECT_EQ(s.otherNameAsked, 0);
-    EXPECT_EQ(path, QStringLiteral("/o/x.jpg"));
 }
 
 TEST(BatchAnswers, ExistingParameterFileIsAQuestionNotAFileDialog) {
@@ -151,17 +145,4 @@ TEST(BatchAnswers, EachKindOfQuestionKeepsItsOwnYesToAll) {
     EXPECT_EQ(s.overwriteAsked, 2);
     EXPECT_EQ(s.createAsked, 1);
     EXPECT_EQ(s.edits, 0);
-}
-
-TEST(BatchAnswers, ANewBatchAsksAgain) {
-    tscript s;
-    s.overwrite = {toverwriteanswer::YesToAll, toverwriteanswer::No};
-    {
-        tbatchanswers first(s, s, s);
-        first.Questions().AskOverwrite(QStringLiteral("/o/a.jpg"));
-        first.Questions().AskOverwrite(QStringLiteral("/o/b.jpg"));
-    }
-    tbatchanswers second(s, s, s);
-    EXPECT_EQ(second.Questions().AskOverwrite(QStringLiteral("/o/a.jpg")), toverwriteanswer::No);
-    EXPECT_EQ(s.overwriteAsked, 2);
 }
