@@ -2,15 +2,19 @@
 // keys and wheel turns to the display window.
 #include "aids/tformzoom.h"
 
+#include "core/desktoplayout.h"
 #include "core/runflags.h"
 #include "core/settings.h"
 #include "display/tformmain.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -101,9 +105,20 @@ void TFormZoom::ZoomResize() {
     const int size = Zoom.Size;
     resize(size + 15, size + 55);
     Panel1->setGeometry(0, 0, size + 15, kPanelHeight);
+    // A larger picture grows the window downwards and to the right.
+    KeepOnDesktop();
     // The picture keeps showing the followed point rather than going blank.
     Redraw();
     update();
+}
+
+void TFormZoom::KeepOnDesktop() {
+    const QRect frame = frameGeometry();
+    QScreen* screen = QGuiApplication::screenAt(frame.center());
+    if (!screen) screen = this->screen();
+    if (!screen) return;
+    const QPoint corner = KeepWindowInside(frame, screen->availableGeometry());
+    if (corner != frame.topLeft()) move(corner);
 }
 
 void TFormZoom::Redraw() {
@@ -144,6 +159,8 @@ void TFormZoom::showEvent(QShowEvent* event) {
     // The desktop arrangement may have changed the size while hidden.
     ZoomResize();
     QWidget::showEvent(event);
+    // A window manager adds its frame once the window is mapped.
+    QTimer::singleShot(0, this, [this] { KeepOnDesktop(); });
 }
 
 void TFormZoom::closeEvent(QCloseEvent* event) {

@@ -31,6 +31,8 @@ public:
     void ZoomLabel(const tviewslot& slot);
     // Takes ZoomSize again: picture, rectangles and window size.
     void ZoomResize();
+    // The window moved, if need be, to lie whole inside its desktop.
+    void KeepOnDesktop();
 
     void SpeedButton1Click();
     void SpeedButton2Click();

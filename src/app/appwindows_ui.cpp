@@ -80,7 +80,13 @@ void CreateWindows() {
     // OK and Cancel of the chooser name the language of the next start.
     a.LngForm = new TLngForm(editor, &Settings.LngFileName);
     a.FormRearWinExpert = new TFormRearWinExpert();
-    a.FormDirImg = new TFormDirImg();
+    auto* sorter = new TFormDirImg();
+    // The sorter's "Ok" fills the list window with its pairs.
+    sorter->OnPairs = [](const QStringList& left, const QStringList& right) {
+        if (auto* list = qobject_cast<TFormList*>(AppWindows.FormList))
+            list->TakePairs(left, right);
+    };
+    a.FormDirImg = sorter;
 
     // The batch saves each entry through the save dialog.
     static std::unique_ptr<tsavedialogbatch> batchSaver;

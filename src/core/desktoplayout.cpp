@@ -48,3 +48,23 @@ QPoint PullOntoScreen(const QRect& r, int w, int h) {
     if (top < 30 - r.height()) top = 0;
     return QPoint(left, top);
 }
+
+QPoint KeepWindowInside(const QRect& frame, const QRect& area) {
+    int left = frame.left();
+    int top = frame.top();
+    // The far edges first, so a frame too large for the area ends at its
+    // top-left corner rather than beyond it.
+    if (left + frame.width() > area.left() + area.width())
+        left = area.left() + area.width() - frame.width();
+    if (top + frame.height() > area.top() + area.height())
+        top = area.top() + area.height() - frame.height();
+    left = std::max(left, area.left());
+    top = std::max(top, area.top());
+    return QPoint(left, top);
+}
+
+QPoint CentredWindow(const QSize& size, const QRect& over, const QRect& area) {
+    QRect r(QPoint(0, 0), size);
+    r.moveCenter(over.center());
+    return KeepWindowInside(r, area);
+}

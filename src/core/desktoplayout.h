@@ -32,3 +32,11 @@ QRect MontageBoundsInColumn(QRect bounds, const QRect& screen, int montageWidth)
 // a left edge beyond W - 30 brings its right edge to the screen's, a right
 // edge before 30 brings its left edge to 0; the same for top and height.
 QPoint PullOntoScreen(const QRect& window, int screenWidth, int screenHeight);
+
+// A window's outer frame moved, as little as it takes, into `area` (the
+// desktop's available part): its top-left corner. A frame larger than the
+// area keeps its top-left corner inside it.
+QPoint KeepWindowInside(const QRect& frame, const QRect& area);
+
+// The top-left corner of a frame of `size` centred on `over` and kept inside `area`.
+QPoint CentredWindow(const QSize& size, const QRect& over, const QRect& area);

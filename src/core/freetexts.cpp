@@ -36,6 +36,14 @@ const tfreetext kTexts[] = {
     {"MagnificationAdvice", "Si C et A1 sont à la même profondeur, corrigez-le sur l'onglet "
                             "«\u00a0Zoom\u00a0» (correction de grandissement, points d1 et "
                             "d2)."},
+    // The save dialog's default button while the batch shows it.
+    {"BatchStart", "Lancer le traitement par lots"},
+    // The pair sorter's "Ok" without a pair to hand on.
+    {"SorterNoPairs", "Aucune paire à mettre dans la liste : cochez, dans les deux listes, les "
+                      "vues de chaque paire, à la même ligne."},
+    // How to name the image program, before the settings file's path.
+    {"ImageProgramHow", "Indiquez le programme de traitement d'image dans la section "
+                        "[ImageProgram], clé program=, du fichier :"},
 };
 
 std::map<QString, QString>& current() {

@@ -171,6 +171,7 @@ std::vector<E> BuildTable() {
         Number("Formats", "anaglyph", &S::AnaglyphMethod, 0, 0, 3),
         Flag("Formats", "exif", &S::KeepExif, true),
         Flag("Camera", "upright", &S::ReadUpright, true),
+        Text("ImageProgram", "program", &S::ImageProgram, "xdg-open"),
     };
 }
 

@@ -124,6 +124,11 @@ struct tsettings {
     // their EXIF orientation says when they are opened (off: the pixels as
     // stored, as before).
     bool ReadUpright;
+    // [ImageProgram], written after [Formats]: the image-processing program
+    // "Traitement d'Image" hands the two views to, a path or a name looked up
+    // on the PATH; "xdg-open" opens them in the desktop's image editor, and
+    // an empty value looks for the program beside ours.
+    QString ImageProgram;
 
     // Not stored under a key of their own.
     int GridIndex = 1;       // current marks choice; "defgridindex" at load

@@ -99,7 +99,7 @@ void tformmainhost::ShowFirstMontageTab() {
 
 QStringList tformmainhost::AskOpenPictures(const QString& title, const QString& folder,
                                            const QString& fileName, bool multiSelect) {
-    QFileDialog dialog(&form_, title, folder, PipeFilterToQt(QString::fromUtf8(OpenPictureFilter)));
+    QFileDialog dialog(&form_, title, folder, PipeFilterToQt(ReadablePictureFilter()));
     dialog.setFileMode(multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setOption(QFileDialog::ReadOnly, false);

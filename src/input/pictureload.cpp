@@ -258,6 +258,44 @@ const QStringList& RegisteredPictureExtensions() {
     return list;
 }
 
+bool CanReadPictureExtension(const QString& ext) {
+    const tformat* f = FindFormat(ext.toLower());
+    if (!f) return false;
+    if (f->decoder != Decoder::Library) return true; // ours
+    if (f->qt && QImageReader::supportedImageFormats().contains(QByteArray(f->qt))) return true;
+    if (!f->magick) return false;
+    InitPictureDecoders();
+    return MagickCanRead(f->magick);
+}
+
+QString ReadablePictureFilter() {
+    static const QString filter = [] {
+        // Pairs of description and patterns; a pattern kept only when read.
+        const QStringList parts = QString::fromUtf8(OpenPictureFilter).split(QLatin1Char('|'));
+        QStringList out;
+        for (int i = 0; i + 1 < parts.size(); i += 2) {
+            QStringList kept;
+            for (const QString& pattern : parts[i + 1].split(QLatin1Char(';'))) {
+                const QString ext = pattern.mid(pattern.lastIndexOf(QLatin1Char('.')) + 1);
+                if (CanReadPictureExtension(ext)) kept << pattern;
+            }
+            if (kept.isEmpty()) continue;
+            QString description = parts[i];
+            // "(wmf, emf)" names only what is kept.
+            const qsizetype open = description.lastIndexOf(QLatin1Char('('));
+            if (open > 0 && description.endsWith(QLatin1Char(')'))) {
+                QStringList names;
+                for (const QString& p : kept) names << p.mid(p.lastIndexOf(QLatin1Char('.')) + 1);
+                description = description.left(open + 1) + names.join(QStringLiteral(", ")) +
+                              QLatin1Char(')');
+            }
+            out << description << kept.join(QLatin1Char(';'));
+        }
+        return out.join(QLatin1Char('|'));
+    }();
+    return filter;
+}
+
 QString FormatImageInfo(int width, int height, int bits) {
     return QString::asprintf(" %5.4d * %5.4d - %2.2d Bits", width, height, bits);
 }

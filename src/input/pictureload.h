@@ -13,6 +13,13 @@ extern const char* const OpenPictureFilter;
 // The registered extensions, lower case without the dot.
 const QStringList& RegisteredPictureExtensions();
 
+// Whether a decoder of this build reads files of the extension (lower or
+// upper case, without the dot): ours, or Qt's or GraphicsMagick's reader.
+bool CanReadPictureExtension(const QString& ext);
+// The open dialogs' filter: OpenPictureFilter with only the extensions this
+// build can read, and without the groups left empty.
+QString ReadablePictureFilter();
+
 // Format(" %5.4d * %5.4d - %2.2d Bits", [width, height, bits]).
 QString FormatImageInfo(int width, int height, int bits);
 

@@ -11,6 +11,7 @@
 #include "input/picturelimits.h"
 #include "input/pictureload.h"
 
+#include <QFileInfo>
 #include <QTransform>
 
 #include <cmath>
@@ -130,6 +131,21 @@ bool tviewloader::AskOne(const QString& title, const QString& folder, bool multi
     return true;
 }
 
+QString RightViewDialogFolder(const QString& leftFile, const QString& rememberedFolder) {
+    if (leftFile.trimmed().isEmpty()) return rememberedFolder;
+    const QString folder = FileFolder(leftFile);
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : rememberedFolder;
+}
+
+bool tviewloader::AskRight(const QString& title, const QString& folder, QStringList& files) {
+    // The left file is not offered again: the right view is another file.
+    files = host_.AskOpenPictures(
+        title, RightViewDialogFolder(host_.Pair().ImgLeft.filename, folder), QString(), true);
+    if (files.isEmpty()) return false;
+    lastDialogFile_ = files.first();
+    return true;
+}
+
 bool tviewloader::LoadMpoPair(const QString& FileName) {
     const QString name = FileName;
     tviewpair& pair = host_.Pair();
@@ -163,9 +179,11 @@ bool tviewloader::OpenedMpo(const QString& file, QString& folder, bool& ok) {
     return true;
 }
 
-bool tviewloader::OpenIntoView(timg& Target, timg* Other, const QString& Title, QString& Folder) {
+bool tviewloader::OpenIntoView(timg& Target, timg* Other, const QString& Title, QString& Folder,
+                               bool rightView) {
     QStringList files;
-    if (!AskOne(Title, Folder, true, files)) return false;
+    if (!(rightView ? AskRight(Title, Folder, files) : AskOne(Title, Folder, true, files)))
+        return false;
     // An MPO holds the whole pair, whichever view was asked for.
     bool mpo = false;
     if (OpenedMpo(files.first(), Folder, mpo)) return mpo;
@@ -231,7 +249,7 @@ bool tviewloader::OpenLeft() {
 bool tviewloader::OpenRight() {
     Settings.CropIndex = 0;
     tviewpair& pair = host_.Pair();
-    if (!OpenIntoView(pair.ImgRight, nullptr, OpenDialogTitle(KindRight), Settings.OpenDirR))
+    if (!OpenIntoView(pair.ImgRight, nullptr, OpenDialogTitle(KindRight), Settings.OpenDirR, true))
         return false;
     pair.StereoType =
         (pair.StereoType == KindLeft || pair.StereoType == KindPair) ? KindPair : KindRight;
@@ -261,7 +279,7 @@ bool tviewloader::OpenPair() {
     }
     Settings.CropIndex = 0;
     bool ok = false;
-    if (OpenIntoView(pair.ImgRight, nullptr, OpenDialogTitle(KindRight), Settings.OpenDirR)) {
+    if (OpenIntoView(pair.ImgRight, nullptr, OpenDialogTitle(KindRight), Settings.OpenDirR, true)) {
         st = (st == KindLeft || st == KindPairOpening) ? KindPair : KindRight;
         if (IsMpoFileName(pair.ImgRight.filename) &&
             pair.ImgLeft.filename == pair.ImgRight.filename)

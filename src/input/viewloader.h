@@ -12,6 +12,9 @@
 // a view read again from its file.
 int FreshOrientation(const tdisplayhost& host);
 int ReloadOrientation(const timg& view);
+// Where the right view's open dialog starts: the left view's folder when a
+// left view came from a file, else the remembered folder.
+QString RightViewDialogFolder(const QString& leftFile, const QString& rememberedFolder);
 
 class tviewloader {
 public:
@@ -27,8 +30,10 @@ public:
     // Copies Picture into Target; blanks and resets Other when given; installs Target.
     void LoadSingleView(const QImage& Picture, timg& Target, const QString& FileName, timg* Other);
     // The open dialog with Title in Folder (remembered on success), then the
-    // picture into Target; Other blanked when given.
-    bool OpenIntoView(timg& Target, timg* Other, const QString& Title, QString& Folder);
+    // picture into Target; Other blanked when given. For the right view the
+    // dialog starts beside the left view, with no file chosen.
+    bool OpenIntoView(timg& Target, timg* Other, const QString& Title, QString& Folder,
+                      bool rightView = false);
 
     bool OpenImage();
     bool OpenLeft();
@@ -63,6 +68,7 @@ public:
 
 private:
     bool AskOne(const QString& title, const QString& folder, bool multi, QStringList& files);
+    bool AskRight(const QString& title, const QString& folder, QStringList& files);
     bool OpenComposite(int kind, QString& folder);
     // An MPO chosen in an open dialog: the pair, the folder remembered and
     // the display recomposed. False for any other file (ok untouched).

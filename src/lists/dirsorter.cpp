@@ -5,6 +5,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <utility>
 
 void tsortside::Previous() {
@@ -107,6 +108,19 @@ bool MoveAcross(tsortside& from, tsortside& to, int dropIndex) {
     from.Entries.removeAt(from.Selected);
     if (from.Selected >= from.Count()) from.Selected = from.Count() - 1;
     return true;
+}
+
+tsortpairs CheckedPairs(const tsortside& left, const tsortside& right) {
+    tsortpairs pairs;
+    const int rows = std::min(left.Count(), right.Count());
+    for (int i = 0; i < rows; ++i) {
+        const tsortentry& l = left.Entries[i];
+        const tsortentry& r = right.Entries[i];
+        if (!(l.checked && l.enabled && r.checked && r.enabled)) continue;
+        pairs.left << l.FullPath();
+        pairs.right << r.FullPath();
+    }
+    return pairs;
 }
 
 QString PictureSizeText(int width, int height) {

@@ -72,5 +72,13 @@ void SwapSides(tsortside& a, tsortside& b);
 // has no selected entry.
 bool MoveAcross(tsortside& from, tsortside& to, int dropIndex);
 
+// The sorter's "Ok": the rows whose left and right entries are both checked
+// and enabled, as the full paths of pairs of separate files, in row order.
+struct tsortpairs {
+    QStringList left;
+    QStringList right;
+};
+tsortpairs CheckedPairs(const tsortside& left, const tsortside& right);
+
 // "w=%d h=%d".
 QString PictureSizeText(int width, int height);

@@ -53,6 +53,21 @@ void tdiaporama::Append(tcolumn c, const QStringList& files) {
     Edited();
 }
 
+void tdiaporama::TakePairs(const QStringList& left, const QStringList& right) {
+    const int n = std::min(left.size(), right.size());
+    if (n == 0) return;
+    // Another kind of list, or columns out of step, would pair the new
+    // entries with the wrong partners.
+    if (ListKind != 1 || ListL.size() != ListR.size()) {
+        ListL.clear();
+        ListR.clear();
+    }
+    ListKind = 1;
+    ListL += left.mid(0, n);
+    ListR += right.mid(0, n);
+    Edited();
+}
+
 bool tdiaporama::Split() {
     QStringList& source = ListL.isEmpty() ? ListR : ListL;
     QStringList& target = ListL.isEmpty() ? ListL : ListR;

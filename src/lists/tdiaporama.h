@@ -42,6 +42,12 @@ public:
     // Appends files to a column; the indexes go back to the first entry.
     void Append(tcolumn c, const QStringList& files);
 
+    // Pairs of separate files from the pair sorter, entry i of `left` with
+    // entry i of `right`: added after the pairs of a pair list whose columns
+    // are in step, else in place of a list they could not pair with. The
+    // list becomes a pair list.
+    void TakePairs(const QStringList& left, const QStringList& right);
+
     // ">> Split >>": the entries at odd positions of the left column (of the
     // right one when the left is empty) replace the other column. False when
     // the source has fewer than two entries.

@@ -1,6 +1,7 @@
 // The directory pair sorter: its two halves, the middle bar and the handlers.
 #include "lists/tformdirimg.h"
 
+#include "core/freetexts.h"
 #include "core/paths.h"
 #include "core/stereokinds.h"
 #include "input/pictureload.h"
@@ -119,7 +120,7 @@ QToolButton* Tool(const QString& name, const QString& text, const QString& hint)
 
 QString SaveDialogAsFolderPicker(QWidget* parent, const QString& title, const QString& folder,
                                  const QString& name) {
-    QFileDialog dialog(parent, title, folder, PipeFilterToQt(QString::fromUtf8(OpenPictureFilter)));
+    QFileDialog dialog(parent, title, folder, PipeFilterToQt(ReadablePictureFilter()));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.selectFile(name);
@@ -140,7 +141,8 @@ TFormDirImg::TFormDirImg(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     ToolButtonSwap = Tool(QStringLiteral("ToolButtonSwap"), QStringLiteral("<>"),
                           QString::fromUtf8("Echanger les listes Gauche et Droite"));
-    ToolButtonOk = Tool(QStringLiteral("ToolButtonOk"), QStringLiteral("Ok"), QString());
+    ToolButtonOk = Tool(QStringLiteral("ToolButtonOk"), QStringLiteral("Ok"),
+                        QString::fromUtf8("Les paires cochées dans la liste d'images"));
     ToolButtonPrevM = Tool(QStringLiteral("ToolButtonPrevM"), QString::fromUtf8("◀"),
                            QString::fromUtf8("Précédent (les deux listes)"));
     ToolButtonNextM = Tool(QStringLiteral("ToolButtonNextM"), QString::fromUtf8("▶"),
@@ -187,6 +189,9 @@ TFormDirImg::TFormDirImg(QWidget* parent) : QWidget(parent, Qt::Window) {
         return QMessageBox::question(this, caption, text, QMessageBox::Yes | QMessageBox::No) ==
                QMessageBox::Yes;
     };
+    Inform = [this](const QString& text, const QString& caption) {
+        QMessageBox::information(this, caption, text);
+    };
 
     // The middle bar runs the left action, then the right one.
     auto both = [this](QToolButton* b, void (TFormDirImg::*action)(tside&)) {
@@ -201,6 +206,7 @@ TFormDirImg::TFormDirImg(QWidget* parent) : QWidget(parent, Qt::Window) {
     both(ToolButtonDownM, &TFormDirImg::MoveDown);
     ToolButtonDelM->installEventFilter(this);
     connect(ToolButtonSwap, &QToolButton::clicked, this, &TFormDirImg::ToolButtonSwapClick);
+    connect(ToolButtonOk, &QToolButton::clicked, this, &TFormDirImg::ToolButtonOkClick);
     connect(ToolButtonInfo, &QToolButton::toggled, PanelInfo, &QWidget::setVisible);
 
     RefreshSide(L);
@@ -368,6 +374,15 @@ void TFormDirImg::ToolButtonSwapClick() {
         ShowPicture(*s);
         RefreshSide(*s);
     }
+}
+
+void TFormDirImg::ToolButtonOkClick() {
+    const tsortpairs pairs = CheckedPairs(L.Data, R.Data);
+    if (pairs.left.isEmpty()) {
+        Inform(FreeText("SorterNoPairs"), windowTitle());
+        return;
+    }
+    if (OnPairs) OnPairs(pairs.left, pairs.right);
 }
 
 void TFormDirImg::DropAcross(tside& from, tside& to, int row) {

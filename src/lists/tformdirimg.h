@@ -54,6 +54,9 @@ public:
     void DelPressed(tside& s, bool leftButton);
     void SelectRow(tside& s, int row);
     void ToolButtonSwapClick();
+    // "Ok": the rows checked and enabled on both sides go on as pairs of
+    // separate files (OnPairs); without any, the user is told how to mark them.
+    void ToolButtonOkClick();
     // A drag from one box dropped on the other at `row` (-1: below the last).
     void DropAcross(tside& from, tside& to, int row);
 
@@ -68,6 +71,9 @@ public:
     std::function<QString(const QString& title, const QString& folder, const QString& name)>
         PickFile;
     std::function<bool(const QString& text, const QString& caption)> Confirm;
+    std::function<void(const QString& text, const QString& caption)> Inform;
+    // Where "Ok" sends the pairs; the program gives them to the list window.
+    std::function<void(const QStringList& left, const QStringList& right)> OnPairs;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

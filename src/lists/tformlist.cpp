@@ -271,14 +271,14 @@ void TFormList::Append(tcolumn c, const QString& title, QString& folder, const Q
 
 void TFormList::SpeedButtonLeftClick() {
     Append(tcolumn::Left, QStringLiteral("Ouvrir : Vue Gauche"), Settings.OpenDirL,
-           QString::fromUtf8(OpenPictureFilter));
+           ReadablePictureFilter());
     list_.ListKind = 1;
     Edited();
 }
 
 void TFormList::SpeedButtonRightClick() {
     Append(tcolumn::Right, QStringLiteral("Ouvrir : Vue Droite"), Settings.OpenDirR,
-           QString::fromUtf8(OpenPictureFilter));
+           ReadablePictureFilter());
     list_.ListKind = 1;
     Edited();
 }
@@ -325,7 +325,7 @@ void TFormList::SpeedButtonStereoClick() {
         folder = &Settings.OpenDirBi;
         break;
     }
-    Append(tcolumn::Left, OpenDialogTitle(kind), *folder, QString::fromUtf8(OpenPictureFilter));
+    Append(tcolumn::Left, OpenDialogTitle(kind), *folder, ReadablePictureFilter());
     Edited();
 }
 
@@ -447,12 +447,29 @@ void TFormList::RefreshLists() {
                              .arg(list_.ListR.size()));
 }
 
+void TFormList::TakePairs(const QStringList& left, const QStringList& right) {
+    list_.TakePairs(left, right);
+    RefreshLists();
+    show();
+    raise();
+    activateWindow();
+}
+
+void TFormList::BringToFront() {
+    // Raised, not kept on top: the batch's own questions must still come above it.
+    if (!isVisible()) show();
+    raise();
+}
+
 void TFormList::ShowProgress(int done, int total, const QString& file) {
     if (done <= 0) {
         LabelProgress->clear();
         ProgressBatch->setVisible(false);
         return;
     }
+    // The display window takes each entry in turn: the progress and its Stop
+    // come back in front of it at every entry.
+    BringToFront();
     LabelProgress->setText(QStringLiteral("%1 / %2  %3").arg(done).arg(total).arg(file));
     ProgressBatch->setRange(0, total);
     ProgressBatch->setValue(done);

@@ -67,7 +67,12 @@ public:
     // Both boxes and the caption follow the list.
     void RefreshLists();
     // The batch is saving entry `done` of `total`; done 0 clears the progress.
+    // At every entry of the batch the window comes in front with its progress
+    // and Stop.
     void ShowProgress(int done, int total, const QString& file);
+    // Pairs of separate files from the pair sorter, added to the list, which
+    // is then shown.
+    void TakePairs(const QStringList& left, const QStringList& right);
     // Drops from one box onto a box at `row` (-1: below the last entry).
     void DropFromBox(QListWidget* source, QListWidget* target, int row);
     // Files dropped on the window at x.
@@ -91,6 +96,7 @@ private:
     tcolumn ColumnOf(const QListWidget* box) const;
     void Edited();
     void Append(tcolumn c, const QString& title, QString& folder, const QString& filter);
+    void BringToFront();
 
     TFormDiaporama& diaporama_;
     tdiaporama& list_;

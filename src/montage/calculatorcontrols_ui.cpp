@@ -1,8 +1,12 @@
 // Controls the two stereo-window calculators build alike.
 #include "montage/calculatorcontrols_ui.h"
 
+#include "core/desktoplayout.h"
+
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 
 QPushButton* NamedButton(QWidget* parent, const char* name, const char* caption) {
     auto* b = new QPushButton(QString::fromUtf8(caption), parent);
@@ -20,4 +24,13 @@ QLineEdit* NamedEdit(QWidget* parent, const char* name) {
 
 void SetFieldText(QLineEdit* edit, const QString& text) {
     if (edit->text() != text) edit->setText(text);
+}
+
+void CentreCalculator(QWidget* calculator, const QWidget* over) {
+    const bool onWindow = over && over->isVisible();
+    QScreen* screen = onWindow ? over->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QRect target = onWindow ? over->frameGeometry() : area;
+    calculator->move(CentredWindow(calculator->frameGeometry().size(), target, area));
 }

@@ -3,12 +3,20 @@
 // the two warnings.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
 struct timagehandoff {
+    // The program setting: a path, or a name looked up on the PATH; empty
+    // looks for ImageProgramName in programFolder.
+    QString program;
+    // Said after the warning when the program cannot be found: how to name it.
+    QString howToSet;
+    // Where a bare program name is looked for; empty: the PATH's folders.
+    QStringList searchPath;
     QString programFolder;  // our own folder
     QString settingsFolder; // where the temporary bitmaps go
     // Writes the parameter file under its default name; optional.
@@ -34,5 +42,13 @@ struct thandoffpaths {
     QStringList arguments; // left, right, filter file
 };
 thandoffpaths HandOffPaths(const QString& programFolder, const QString& settingsFolder);
+
+// The program a setting names: a path that is an executable file, or a bare
+// name found on `searchPath` (the PATH's folders); empty when there is none.
+QString ResolveImageProgram(const QString& setting, const QStringList& searchPath);
+
+// The starts of one hand-off: the program with both bitmaps, except the
+// desktop's opener, which opens one file at a time and is started once per view.
+QList<QStringList> HandOffLaunches(const QString& exe, const QString& left, const QString& right);
 
 thandoffresult RunImageHandOff(const timagehandoff& h);

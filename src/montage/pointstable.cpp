@@ -15,6 +15,12 @@ QString PointCoordText(double v) {
     return QString::asprintf("%5.2f", v);
 }
 
+trealpoint TablePoint(const trealpoint& p) {
+    trealpoint t = p;
+    if (!p.d && p.x < 0 && p.y < 0) t.x = t.y = -1.0;
+    return t;
+}
+
 bool ReadPointFlag(const QString& text) {
     return !text.isEmpty() && text.at(0).toUpper() == QLatin1Char('T');
 }
@@ -70,8 +76,8 @@ void tpointstable::Fill(const tviewpair& pair) {
     for (int i = 0; i < kTablePoints; ++i) {
         tpointrow& row = Rows[i];
         WriteHead(row, i);
-        WritePoint(row, ColLeftFlag, pair.ImgLeft.GetPoint(i));
-        WritePoint(row, ColRightFlag, pair.ImgRight.GetPoint(i));
+        WritePoint(row, ColLeftFlag, TablePoint(pair.ImgLeft.GetPoint(i)));
+        WritePoint(row, ColRightFlag, TablePoint(pair.ImgRight.GetPoint(i)));
         // The backup holds what the cells say, not the views' exact values.
         backupLeft_[i] = ReadPoint(row, ColLeftFlag);
         backupRight_[i] = ReadPoint(row, ColRightFlag);

@@ -31,6 +31,9 @@ extern const std::array<const char*, kTableColumns> PointTableHeaders;
 QString PointFlagText(bool placed);
 // Fixed notation, two decimals, at least five characters (" 1.50", "-1.00").
 QString PointCoordText(double v);
+// A point as the table lists it: one not placed that lies off the picture is
+// the unset mark, whatever a change of scale made of its -1, -1.
+trealpoint TablePoint(const trealpoint& p);
 // Placed when the first character, upper-cased, is "T".
 bool ReadPointFlag(const QString& text);
 // Trimmed, the point as decimal separator; anything else counts as 0.

@@ -9,7 +9,7 @@ bool tsavedialogbatch::AskSaveOptions() {
 
 bool tsavedialogbatch::SaveCurrentPair(QStringList* log) {
     if (!dialog_) return false;
-    dialog_->SpeedButtonSaveClick();
+    dialog_->SaveForBatch();
     const tsavereport& report = dialog_->LastReport();
     if (log) *log += report.log;
     return !report.abandoned;

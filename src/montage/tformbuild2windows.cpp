@@ -5,6 +5,7 @@
 
 #include "aids/tformzoom.h"
 #include "core/desktoplayout.h"
+#include "core/freetexts.h"
 #include "core/programhooks.h"
 #include "core/runflags.h"
 #include "core/settings.h"
@@ -82,6 +83,8 @@ void TFormBuild2::ResetStartupSettings() {
 
 void TFormBuild2::HandOffToImageProgram() {
     timagehandoff h;
+    h.program = Settings.ImageProgram;
+    h.howToSet = FreeText("ImageProgramHow") + QLatin1Char('\n') + SettingsFile();
     h.programFolder = QCoreApplication::applicationDirPath();
     h.settingsFolder = SettingsFolder();
     h.warn = [this](const QString& text) {

@@ -1,6 +1,7 @@
 // The points table window: the grid, its buttons and the row drags.
 #include "montage/tformpt.h"
 
+#include "core/desktoplayout.h"
 #include "core/runflags.h"
 #include "display/tformmain.h"
 #include "montage/programwindows_ui.h"
@@ -12,9 +13,12 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -56,7 +60,6 @@ TFormPt::TFormPt(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStays
             cell->setFlags(flags);
             StringGrid1->setItem(row, col, cell);
         }
-        StringGrid1->setColumnWidth(col, col == ColName ? 70 : 56);
     }
     WriteGrid();
     StringGrid1->viewport()->installEventFilter(this);
@@ -161,13 +164,14 @@ void TFormPt::StringGrid1EndDrag(int row) {
 
 void TFormPt::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    // Unless the settings file placed it, the first showing opens centred on
-    // the screen; later ones where it was left.
-    if (!testAttribute(Qt::WA_Moved)) {
+    // The first showing of a run opens centred on the screen (a position the
+    // settings file kept for a window never shown is its corner); later ones
+    // where it was left.
+    if (!placed_) {
+        placed_ = true;
         if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect r = frameGeometry();
-            r.moveCenter(screen->availableGeometry().center());
-            move(r.topLeft());
+            const QRect area = screen->availableGeometry();
+            move(CentredWindow(frameGeometry().size(), area, area));
         }
     }
     FormShow();
@@ -228,6 +232,25 @@ void TFormPt::WriteGrid() {
     for (int i = 0; i < kTablePoints; ++i)
         for (int col = 0; col < kTableColumns; ++col)
             StringGrid1->item(i + 1, col)->setText(table_.Rows[i][col]);
+    FitColumns();
+}
+
+void TFormPt::FitColumns() {
+    // Every number whole: the columns follow their widest cell, and the
+    // window widens (within its screen) so that no column is hidden.
+    StringGrid1->resizeColumnsToContents();
+    if (!layout()) return; // still being built
+    layout()->activate();
+    int needed = 2 * StringGrid1->frameWidth();
+    for (int col = 0; col < kTableColumns; ++col) needed += StringGrid1->columnWidth(col);
+    if (StringGrid1->verticalScrollBar()->isVisible())
+        needed += StringGrid1->verticalScrollBar()->width();
+    const int extra = needed - StringGrid1->width();
+    if (extra <= 0) return;
+    int wanted = width() + extra;
+    if (QScreen* screen = this->screen())
+        wanted = std::min(wanted, screen->availableSize().width());
+    if (wanted > width()) resize(wanted, height());
 }
 
 void TFormPt::ApplyToViews() {

@@ -46,6 +46,7 @@ protected:
 private:
     void ReadGrid();
     void WriteGrid();
+    void FitColumns();
     void ApplyToViews();
 
     tpointstable table_;
@@ -53,5 +54,6 @@ private:
     bool dragShift_ = false;
     bool pressed_ = false;
     bool dragging_ = false;
+    bool placed_ = false;
     QPoint pressPos_;
 };

@@ -135,5 +135,10 @@ void TFormRearWindowing::ButtonApplyClick() {
 
 void TFormRearWindowing::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // Each run, it first opens centred; later where the user left it.
+    if (!placed_) {
+        placed_ = true;
+        CentreCalculator(this, nullptr);
+    }
     Recalculate();
 }

@@ -46,6 +46,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    bool placed_ = false;
     twindowsources Sources() const;
     void ReadControls();
     void ShowFields();

@@ -2,8 +2,10 @@
 // calculator of the infinity distance from pixels, a ratio or shooting data.
 #include "montage/tformrearwinexpert.h"
 
+#include "display/tformmain.h"
 #include "montage/alignment.h"
 #include "montage/calculatorcontrols_ui.h"
+#include "montage/programwindows_ui.h"
 #include "montage/stereowindow.h"
 
 #include <QButtonGroup>
@@ -200,6 +202,11 @@ void TFormRearWinExpert::ButtonApplyClick() {
 
 void TFormRearWinExpert::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // Each run, it first opens centred; later where the user left it.
+    if (!placed_) {
+        placed_ = true;
+        CentreCalculator(this, AppWindows.FormMain);
+    }
     ShowCurrentSize();
 }
 

@@ -60,6 +60,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool placed_ = false;
     int PictureWidth() const;
     void ReadControls();
     void ShowFields();

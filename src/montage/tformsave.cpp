@@ -2,6 +2,7 @@
 // pass, the name list and disk status, and the preview request.
 #include "montage/tformsave.h"
 
+#include "core/freetexts.h"
 #include "core/paramfile.h"
 #include "core/paths.h"
 #include "core/runflags.h"
@@ -10,6 +11,7 @@
 #include "display/tformmain.h"
 #include "montage/paramhost_ui.h"
 #include "montage/programwindows_ui.h"
+#include "output/batchanswers.h"
 #include "output/folderquestions_ui.h"
 #include "output/savequestions_ui.h"
 
@@ -326,7 +328,12 @@ void TFormSave::ConnectControls() {
         if (ReadSizeField(EditSepar->text(), s)) ComboBoxSizeChange();
     });
 
-    connect(SpeedButtonSave, &QPushButton::clicked, this, [this] { SpeedButtonSaveClick(); });
+    connect(SpeedButtonSave, &QPushButton::clicked, this, [this] {
+        if (batchChoice_)
+            accept();
+        else
+            SpeedButtonSaveClick();
+    });
     connect(SpeedButtonPrevisu, &QPushButton::clicked, this, [this] { SpeedButtonPrevisuClick(); });
     connect(SpeedButtonOpjpeg, &QPushButton::clicked, this, [] {
         if (QWidget* options = AppWindows.FormOpJpeg) {
@@ -558,15 +565,10 @@ void TFormSave::SpeedButtonSaveClick() {
     // the questions come first, and the log still fills output by output.
     options.threads = std::max(1, QThread::idealThreadCount());
     AnchorRelativePaths(values_.naming);
-    if (!FolderQuestions) {
-        if (!ownFolders_) ownFolders_ = std::make_unique<tformfolderquestions>(this);
-    }
-    if (!SaveQuestions) {
-        if (!ownQuestions_) ownQuestions_ = std::make_unique<tformsavequestions>(this);
-    }
-    tfolderquestions& folders = FolderQuestions ? *FolderQuestions : *ownFolders_;
-    tsavequestions& questions = SaveQuestions ? *SaveQuestions : *ownQuestions_;
-    tparamhost& params = ParamHost ? *ParamHost : static_cast<tparamhost&>(AppParamHost());
+    const bool batch = batchPass_ && batch_;
+    tfolderquestions& folders = batch ? batch_->Folders() : OwnFolders();
+    tsavequestions& questions = batch ? batch_->Questions() : OwnQuestions();
+    tparamhost& params = batch ? batch_->Params() : OwnParams();
 
     // The log fills as the outputs are written; the window repaints between them.
     int shown = 0;
@@ -592,10 +594,47 @@ void TFormSave::SpeedButtonSaveClick() {
     ShowStatus(EditRepBase->text().trimmed());
 }
 
+tfolderquestions& TFormSave::OwnFolders() {
+    if (FolderQuestions) return *FolderQuestions;
+    if (!ownFolders_) ownFolders_ = std::make_unique<tformfolderquestions>(this);
+    return *ownFolders_;
+}
+
+tsavequestions& TFormSave::OwnQuestions() {
+    if (SaveQuestions) return *SaveQuestions;
+    if (!ownQuestions_) ownQuestions_ = std::make_unique<tformsavequestions>(this);
+    return *ownQuestions_;
+}
+
+tparamhost& TFormSave::OwnParams() {
+    return ParamHost ? *ParamHost : static_cast<tparamhost&>(AppParamHost());
+}
+
 bool TFormSave::ExecuteForBatch() {
     // Shown modeless before, it comes back modal.
     if (isVisible()) hide();
-    return exec() == QDialog::Accepted;
+    const QString saveCaption = SpeedButtonSave->text();
+    batchChoice_ = true;
+    SpeedButtonSave->setText(FreeText("BatchStart"));
+    const bool ok = exec() == QDialog::Accepted;
+    batchChoice_ = false;
+    SpeedButtonSave->setText(saveCaption);
+    if (ok) batch_ = std::make_unique<tbatchanswers>(OwnFolders(), OwnQuestions(), OwnParams());
+    return ok;
+}
+
+void TFormSave::SaveForBatch() {
+    // Unless "Déplacer vers:" names a folder, each pair of the batch is saved
+    // beside its own pictures, as the dialog would show it for that pair.
+    TFormMain* main = AppWindows.FormMain;
+    if (main && !CheckBoxBase->isChecked() && !main->ImgLeft().filename.isEmpty()) {
+        updating_ = true;
+        EditRepBase->setText(FileFolder(main->ImgLeft().filename));
+        updating_ = false;
+    }
+    batchPass_ = true;
+    SpeedButtonSaveClick();
+    batchPass_ = false;
 }
 
 // ---------------------------------------------------------------- preview
@@ -646,5 +685,6 @@ void TFormSave::closeEvent(QCloseEvent* event) {
             w->objectName().contains(QStringLiteral("VISU"), Qt::CaseInsensitive))
             w->close();
     event->accept();
-    done(result_ ? QDialog::Accepted : QDialog::Rejected);
+    // Shown for the batch, only its own button starts it.
+    done(result_ && !batchChoice_ ? QDialog::Accepted : QDialog::Rejected);
 }

@@ -21,6 +21,7 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
+class tbatchanswers;
 class tfolderquestions;
 class tparamhost;
 class tsavequestions;
@@ -96,8 +97,14 @@ public:
     // The preview in a presentation (0, 2, 4, 8; -1 the window's own).
     void MsgPreview(int mode);
     void PreviewModeRequested(int mode) override { MsgPreview(mode); }
-    // Shown modal, for the batch: true when closed with the OK result.
+    // Shown modal, for the batch: its default button reads "Lancer le
+    // traitement par lots" and closes it with the OK result, which starts the
+    // batch; "Fermer" and the title bar's close button cancel. True on OK,
+    // and then the batch's answers start afresh.
     bool ExecuteForBatch();
+    // The batch's pass over the pair on screen: as "Enregistrer...", with the
+    // answers the batch keeps from pair to pair and no file dialog.
+    void SaveForBatch();
     // The report of the last "Enregistrer..." pass.
     const tsavereport& LastReport() const { return lastReport_; }
 
@@ -127,6 +134,9 @@ private:
     void BrowseFolder(QLineEdit* edit, QString tsettings::*setting);
     void SizeTyped(tsizefield field);
     tsizesource SizeSource() const;
+    tfolderquestions& OwnFolders();
+    tsavequestions& OwnQuestions();
+    tparamhost& OwnParams();
 
     tsavevalues values_;
     tsavereport lastReport_;
@@ -136,4 +146,9 @@ private:
     bool shownOnce_ = false;
     std::unique_ptr<tfolderquestions> ownFolders_;
     std::unique_ptr<tsavequestions> ownQuestions_;
+    // Shown for the batch: the default button starts it.
+    bool batchChoice_ = false;
+    // The answers of the running batch; used only inside SaveForBatch.
+    std::unique_ptr<tbatchanswers> batch_;
+    bool batchPass_ = false;
 };

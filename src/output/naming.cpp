@@ -236,8 +236,7 @@ bool AskCreateFolder(QString& folder, tfolderquestions& questions) {
     return true;
 }
 
-bool CheckOutputFolders(const tnamingfields& fields, tfolderquestions& questions) {
-    bool ask = true;
+bool CheckOutputFolders(const tnamingfields& fields, tfolderquestions& questions, bool ask) {
     std::vector<int> order(FolderCheckOrder.begin(), FolderCheckOrder.end());
     order.insert(order.end(), std::begin(kExtraOutputKinds), std::end(kExtraOutputKinds));
     for (const int kind : order) {

@@ -124,7 +124,9 @@ bool AskCreateFolder(QString& folder, tfolderquestions& questions);
 
 // Before a save of several outputs: asks about each missing folder of the
 // ticked kinds and creates the accepted ones. False when the user aborted.
-bool CheckOutputFolders(const tnamingfields& fields, tfolderquestions& questions);
+// With `ask` off (AskBeforeCreateDir unticked) every missing folder is
+// created without a question.
+bool CheckOutputFolders(const tnamingfields& fields, tfolderquestions& questions, bool ask = true);
 
 // The full path of the parameter file in its folder, the folder created when
 // needed. False when the folder could not be obtained (path untouched).

@@ -433,7 +433,7 @@ tsavereport SaveSelectedKinds(tviewpair& pair, tnamingfields& fields, const tsav
                               tsavequestions& questions, tparamhost& params,
                               const tsaveprogress& progress) {
     tsavereport report;
-    if (!CheckOutputFolders(fields, folders)) {
+    if (!CheckOutputFolders(fields, folders, options.askBeforeCreateDir)) {
         report.abandoned = true;
         return report;
     }

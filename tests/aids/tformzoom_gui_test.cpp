@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -122,3 +124,19 @@ TEST_F(FormZoom, FollowingThePointerStopsAndStartsAsTheKeysAndClicksSay) {
 }
 
 } // namespace
+
+TEST_F(FormZoom, GrowingNearTheDesktopsCornerKeepsTheWindowInside) {
+    zoom->show();
+    QApplication::processEvents();
+    const QRect desktop = zoom->screen()->availableGeometry();
+    // Placed for the smallest picture at the bottom right, as the desktop
+    // arrangement does, then grown step by step.
+    for (int step = 0; step < 3; ++step) {
+        zoom->move(desktop.right() - zoom->frameGeometry().width() + 1,
+                   desktop.bottom() - zoom->frameGeometry().height() + 1);
+        zoom->SpeedButton1Click();
+        const QRect frame = zoom->frameGeometry();
+        EXPECT_TRUE(desktop.contains(frame)) << "size " << Settings.ZoomSize;
+    }
+    EXPECT_EQ(Settings.ZoomSize, 300);
+}

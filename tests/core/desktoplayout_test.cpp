@@ -67,3 +67,31 @@ TEST(DesktopLayout, ASavedMontageWidthComesBackNoWiderThanTheColumn) {
     EXPECT_EQ(MontageBoundsInColumn(QRect(3000, 0, 609, 900), QRect(1920, 0, 1280, 1024), 250),
               QRect(3319, 0, 290, 900));
 }
+
+TEST(DesktopLayout, AWindowIsMovedJustEnoughToLieInsideTheDesktop) {
+    // A desktop of 1920 x 1050 below a 30-pixel panel.
+    const QRect area(0, 30, 1920, 1050);
+    struct tcase {
+        const char* name;
+        QRect frame;
+        QPoint expected;
+    };
+    const tcase cases[] = {
+        {"inside stays", QRect(100, 200, 317, 357), QPoint(100, 200)},
+        // The magnifier at 300 px placed for 150 px: 1080 - 300 + 357 runs past the bottom.
+        {"past the bottom", QRect(1440, 780, 317, 357), QPoint(1440, 1080 - 357)},
+        {"past the right", QRect(1800, 100, 317, 357), QPoint(1920 - 317, 100)},
+        {"above the panel", QRect(10, 0, 200, 100), QPoint(10, 30)},
+        {"left of the screen", QRect(-50, 300, 200, 100), QPoint(0, 300)},
+        {"larger than the desktop", QRect(500, 500, 2500, 1200), QPoint(0, 30)},
+    };
+    for (const tcase& c : cases) EXPECT_EQ(KeepWindowInside(c.frame, area), c.expected) << c.name;
+}
+
+TEST(DesktopLayout, ACentredWindowStaysInsideTheDesktop) {
+    const QRect area(0, 0, 1920, 1080);
+    EXPECT_EQ(CentredWindow(QSize(400, 300), area, area), QPoint(760, 390));
+    // Centred on a window near the corner, pulled back inside.
+    EXPECT_EQ(CentredWindow(QSize(400, 300), QRect(0, 0, 200, 100), area), QPoint(0, 0));
+    EXPECT_EQ(CentredWindow(QSize(600, 400), QRect(1600, 0, 320, 1050), area), QPoint(1320, 325));
+}

@@ -215,6 +215,8 @@ anaglyph=0
 exif=1
 [Camera]
 upright=1
+[ImageProgram]
+program=xdg-open
 )";
 
 } // namespace

@@ -38,6 +38,31 @@ TEST(PictureFilter, ListsEveryRegisteredExtension) {
             << qPrintable(ext);
 }
 
+TEST(PictureFilter, TheDialogsOfferOnlyWhatCanBeRead) {
+    const QString filter = ReadablePictureFilter();
+    const QStringList parts = filter.split('|');
+    ASSERT_EQ(parts.size() % 2, 0) << "description and patterns in pairs";
+    QStringList offered;
+    for (int i = 1; i < parts.size(); i += 2)
+        for (const QString& p : parts[i].split(';')) {
+            ASSERT_TRUE(p.startsWith("*.")) << qPrintable(p);
+            offered << p.mid(2);
+        }
+    // No decoder here reads these: offering them would only earn a refusal.
+    for (const char* never : {"emf", "psp", "cel", "pic"})
+        EXPECT_FALSE(offered.contains(QString::fromLatin1(never))) << never;
+    for (const char* always : {"bmp", "jpg", "jpeg", "jps", "png", "mpo", "tif"})
+        EXPECT_TRUE(offered.contains(QString::fromLatin1(always))) << always;
+    for (const QString& ext : offered) EXPECT_TRUE(CanReadPictureExtension(ext)) << qPrintable(ext);
+    // The group of every picture lists each offered extension once.
+    ASSERT_GE(parts.size(), 2);
+    EXPECT_EQ(parts[0], QString::fromUtf8("Toutes les Images"));
+    QStringList all = parts[1].split(';');
+    all.replaceInStrings("*.", "");
+    EXPECT_EQ(QSet<QString>(all.begin(), all.end()), QSet<QString>(offered.begin(), offered.end()));
+    EXPECT_FALSE(filter.contains("emf"));
+}
+
 TEST_F(PictureLoad, JpsLoadsAsOneSideBySideJpeg) {
     const QString path = Path("pair.JPS");
     ASSERT_TRUE(EncodeJpeg(SmoothImage(2048, 768), path));

@@ -147,11 +147,41 @@ TEST_F(ViewLoader, OpenPairAsksForTheLeftThenTheRightView) {
     ASSERT_EQ(host.asked.size(), 2);
     EXPECT_EQ(host.asked[0].title, "Ouvrir : Vue Gauche (et Vue Droite)");
     EXPECT_EQ(host.asked[1].title, "Ouvrir : Vue Droite");
-    // The dialog offers the name of the last file chosen.
-    EXPECT_EQ(host.asked[1].fileName, "a.png");
+    // The right view's dialog starts beside the left file, none chosen.
+    EXPECT_EQ(host.asked[1].fileName, "");
+    EXPECT_EQ(host.asked[1].folder, dir.path());
     EXPECT_EQ(L.filename, a);
     EXPECT_EQ(R.filename, b);
     EXPECT_EQ(kind, KindPair);
+}
+
+TEST_F(ViewLoader, RightViewDialogStartsInTheLeftFilesFolderWithNothingChosen) {
+    QDir(dir.path()).mkdir("lefts");
+    const QString a = dir.filePath("lefts/a.png");
+    ASSERT_TRUE(QFile::copy(Picture("a0.png", 8, 6), a));
+    const QString b = Picture("b.png", 8, 6);
+    Settings.OpenDirR = dir.filePath("elsewhere");
+    struct tcase {
+        const char* name;
+        QString left;
+        QString folder;
+    };
+    const tcase cases[] = {
+        {"left loaded", a, dir.filePath("lefts")},
+        {"no left view", QString(), dir.filePath("elsewhere")},
+        {"left folder gone", dir.filePath("gone/a.png"), dir.filePath("elsewhere")},
+    };
+    for (const tcase& c : cases) {
+        kind = c.left.isEmpty() ? KindNone : KindLeft;
+        L.filename = c.left;
+        Settings.OpenDirR = dir.filePath("elsewhere");
+        host.answers << QStringList{b};
+        ASSERT_TRUE(loader.OpenRight()) << c.name;
+        EXPECT_EQ(host.asked.last().folder, c.folder) << c.name;
+        EXPECT_EQ(host.asked.last().fileName, "") << c.name;
+        // The folder it was taken from is remembered as before.
+        EXPECT_EQ(Settings.OpenDirR, dir.path()) << c.name;
+    }
 }
 
 TEST_F(ViewLoader, OpenPairEndsAfterTwoFilesChosenAtOnce) {

@@ -172,3 +172,52 @@ TEST(PictureFiles, ListsPicturesByExtensionThenNameAndSkipsTheRest) {
 }
 
 } // namespace
+
+// Marks per entry: 'c' checked, '-' unchecked, 'g' checked but greyed.
+tsortside Marked(const char* names, const char* marks, const char* folder) {
+    tsortside s;
+    const QStringList n = QString::fromUtf8(names).split(' ', Qt::SkipEmptyParts);
+    for (int i = 0; i < n.size(); ++i) {
+        tsortentry e{n[i], QString::fromUtf8(folder)};
+        e.checked = marks[i] != '-';
+        e.enabled = marks[i] != 'g';
+        s.Entries.append(e);
+    }
+    return s;
+}
+
+struct PairCase {
+    const char* name;
+    const char* left;
+    const char* leftMarks;
+    const char* right;
+    const char* rightMarks;
+    const char* expectedLeft;
+    const char* expectedRight;
+};
+
+class OkPairs : public ::testing::TestWithParam<PairCase> {};
+
+TEST_P(OkPairs, TakeTheRowsCheckedAndEnabledOnBothSides) {
+    const PairCase& c = GetParam();
+    const tsortpairs p =
+        CheckedPairs(Marked(c.left, c.leftMarks, "/l/"), Marked(c.right, c.rightMarks, "/r/"));
+    EXPECT_EQ(p.left.join(' '), QString::fromUtf8(c.expectedLeft));
+    EXPECT_EQ(p.right.join(' '), QString::fromUtf8(c.expectedRight));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OkPairs,
+    ::testing::Values(
+        PairCase{"all", "a b c", "ccc", "x y z", "ccc", "/l/a /l/b /l/c", "/r/x /r/y /r/z"},
+        PairCase{"one side unchecked", "a b c", "c-c", "x y z", "ccc", "/l/a /l/c", "/r/x /r/z"},
+        PairCase{"greyed", "a b c", "ccc", "x y z", "cgc", "/l/a /l/c", "/r/x /r/z"},
+        PairCase{"longer left", "a b c d", "cccc", "x y", "cc", "/l/a /l/b", "/r/x /r/y"},
+        PairCase{"none checked", "a b", "--", "x y", "cc", "", ""},
+        PairCase{"empty side", "a b", "cc", "", "", "", ""}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& ch : n)
+            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });

@@ -183,3 +183,46 @@ TEST(ClearLists, EmptiesAndUnreadiesButKeepsTheOptions) {
 }
 
 } // namespace
+
+TEST(TakePairs, AddsAfterAPairListInStepAndReplacesAnyOtherList) {
+    struct tcase {
+        const char* name;
+        int kind;
+        QStringList l, r;
+        QStringList expectedL, expectedR;
+    };
+    const QStringList newL{"/n/a_L.jpg", "/n/b_L.jpg"};
+    const QStringList newR{"/n/a_R.jpg", "/n/b_R.jpg"};
+    const tcase cases[] = {
+        {"empty", 0, {}, {}, newL, newR},
+        {"pairs in step",
+         1,
+         {"/o/1L"},
+         {"/o/1R"},
+         {"/o/1L", newL[0], newL[1]},
+         {"/o/1R", newR[0], newR[1]}},
+        {"pairs out of step", 1, {"/o/1L", "/o/2L"}, {"/o/1R"}, newL, newR},
+        {"crossed stereos", 2, {"/o/x.jpg"}, {}, newL, newR},
+    };
+    for (const tcase& c : cases) {
+        tdiaporama d;
+        d.ListKind = c.kind;
+        d.ListL = c.l;
+        d.ListR = c.r;
+        d.IndexL = d.IndexR = 1;
+        d.TakePairs(newL, newR);
+        EXPECT_EQ(d.ListKind, 1) << c.name;
+        EXPECT_EQ(d.ListL, c.expectedL) << c.name;
+        EXPECT_EQ(d.ListR, c.expectedR) << c.name;
+        EXPECT_EQ(d.IndexL, 0) << c.name;
+    }
+}
+
+TEST(TakePairs, NoPairLeavesTheListAlone) {
+    tdiaporama d;
+    d.ListKind = 2;
+    d.ListL = {"/o/x.jpg"};
+    d.TakePairs({}, {});
+    EXPECT_EQ(d.ListKind, 2);
+    EXPECT_EQ(d.ListL, QStringList{"/o/x.jpg"});
+}

@@ -109,3 +109,33 @@ TEST_F(Sorter, AnEmptyFolderLeavesTheSideEmpty) {
     EXPECT_FALSE(form.L.ToolButtonDel->isEnabled());
     EXPECT_FALSE(form.ToolButtonDelM->isEnabled());
 }
+
+TEST_F(Sorter, OkHandsTheCheckedPairsOnRowByRow) {
+    Open(form.L, left.filePath("l1.bmp"));
+    Open(form.R, right.filePath("r1.bmp"));
+    QList<QStringList> handed;
+    QStringList told;
+    form.OnPairs = [&](const QStringList& l, const QStringList& r) { handed << l << r; };
+    form.Inform = [&](const QString& text, const QString&) { told << text; };
+
+    // Nothing checked: the user is told how to mark the pairs, nothing goes on.
+    form.ToolButtonOk->click();
+    EXPECT_TRUE(handed.isEmpty());
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QString::fromUtf8("cochez")));
+
+    // Rows 0 and 1 checked on both sides, row 1 greyed on the left; the third
+    // left entry has no partner.
+    for (int row : {0, 1}) {
+        form.L.CheckListBox->item(row)->setCheckState(Qt::Checked);
+        form.R.CheckListBox->item(row)->setCheckState(Qt::Checked);
+    }
+    form.L.CheckListBox->item(2)->setCheckState(Qt::Checked);
+    form.SelectRow(form.L, 1);
+    form.DelPressed(form.L, /*leftButton*/ true);
+    form.ToolButtonOk->click();
+    ASSERT_EQ(handed.size(), 2);
+    EXPECT_EQ(handed[0], QStringList{QDir(left.path()).filePath("l1.bmp")});
+    EXPECT_EQ(handed[1], QStringList{QDir(right.path()).filePath("r1.bmp")});
+    EXPECT_EQ(told.size(), 1);
+}

@@ -212,3 +212,29 @@ TEST_F(ListWindow, DragToTheOtherBoxMovesTheSelection) {
     EXPECT_EQ(list().ListR, (QStringList{"a", "c", "x"}));
     EXPECT_EQ(form->ListBoxR->count(), 3);
 }
+
+TEST_F(ListWindow, TheSortersPairsFillTheListWhichIsShown) {
+    list().ListKind = 2;
+    list().ListL = {"/o/x.jpg"};
+    form->TakePairs({"/p/a_L.jpg", "/p/b_L.jpg"}, {"/p/a_R.jpg", "/p/b_R.jpg"});
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(list().ListKind, 1);
+    ASSERT_EQ(form->ListBoxL->count(), 2);
+    EXPECT_EQ(form->ListBoxL->item(1)->text(), "/p/b_L.jpg");
+    EXPECT_EQ(form->ListBoxR->item(0)->text(), "/p/a_R.jpg");
+    EXPECT_EQ(form->windowTitle(), QString::fromUtf8("Liste:") + StereoKindNames[1]);
+}
+
+TEST_F(ListWindow, TheBatchsProgressComesInFrontAtEveryEntry) {
+    EXPECT_FALSE(form->isVisible());
+    form->ShowProgress(1, 12, "/v/a.jpg");
+    EXPECT_TRUE(form->isVisible()) << "the progress and its Stop are shown";
+    form->hide();
+    form->ShowProgress(4, 12, "/v/d.jpg");
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->LabelProgress->text(), "4 / 12  /v/d.jpg");
+    // Never kept above everything: the batch's questions must come above it.
+    EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    form->ShowProgress(0, 12, QString());
+    EXPECT_TRUE(form->isVisible()) << "the list stays open for the final message";
+}

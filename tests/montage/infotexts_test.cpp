@@ -131,3 +131,75 @@ TEST(Transparency, ButtonAlternatesBetweenTheCheckedOperatorAndAdd) {
 }
 
 } // namespace
+
+namespace {
+
+// An executable file standing for a program.
+QString FakeProgram(const QTemporaryDir& dir, const QString& name) {
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return {};
+    f.write("#!/bin/sh\n");
+    f.close();
+    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    return path;
+}
+
+TEST(ImageHandOff, TheSettingNamesTheProgramByPathOrOnThePath) {
+    QTemporaryDir bin, other;
+    const QString editor = FakeProgram(bin, "photoeditor");
+    const QString plain = bin.filePath("notrunnable");
+    QFile(plain).open(QIODevice::WriteOnly);
+    const QStringList path{other.path(), bin.path()};
+    const std::pair<QString, QString> cases[] = {
+        {"photoeditor", editor},
+        {"  photoeditor ", editor},
+        {editor, editor},
+        {"notrunnable", ""},
+        {plain, ""},
+        {"missing", ""},
+        {"", ""},
+    };
+    for (const auto& [setting, expected] : cases)
+        EXPECT_EQ(ResolveImageProgram(setting, path), expected) << qPrintable(setting);
+}
+
+TEST(ImageHandOff, TheDesktopsOpenerIsStartedOncePerView) {
+    EXPECT_EQ(HandOffLaunches("/usr/bin/xdg-open", "/t/tmpL.bmp", "/t/tmpR.bmp"),
+              (QList<QStringList>{{"/t/tmpL.bmp"}, {"/t/tmpR.bmp"}}));
+    EXPECT_EQ(HandOffLaunches("/opt/editor", "/t/tmpL.bmp", "/t/tmpR.bmp"),
+              (QList<QStringList>{{"/t/tmpL.bmp", "/t/tmpR.bmp"}}));
+}
+
+TEST(ImageHandOff, ANamedProgramGetsTheBitmapsAndAMissingOneSaysHowToSetIt) {
+    QTemporaryDir bin, temp;
+    FakeProgram(bin, "xdg-open");
+    QStringList warnings;
+    QList<QStringList> started;
+    timagehandoff h;
+    h.searchPath = {bin.path()};
+    h.programFolder = bin.path();
+    h.settingsFolder = temp.path();
+    h.warn = [&](const QString& t) { warnings << t; };
+    h.writeViews = [](const QString&, const QString&) { return true; };
+    h.launch = [&](const QString& exe, const QStringList& args, const QString&) {
+        started << (QStringList{exe} + args);
+        return true;
+    };
+    h.program = "xdg-open";
+    EXPECT_EQ(RunImageHandOff(h), thandoffresult::Launched);
+    EXPECT_TRUE(warnings.isEmpty());
+    const QString opener = bin.filePath("xdg-open");
+    EXPECT_EQ(started, (QList<QStringList>{{opener, temp.filePath("tmpL.bmp")},
+                                           {opener, temp.filePath("tmpR.bmp")}}));
+
+    started.clear();
+    h.program = "gimpish";
+    h.howToSet = "Set it in [ImageProgram] program= of:\n/home/u/.config/kvtq/orvanel.ini";
+    EXPECT_EQ(RunImageHandOff(h), thandoffresult::Missing);
+    EXPECT_TRUE(started.isEmpty());
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_EQ(warnings[0], "Programme de traitement d'image introuvable\ngimpish\n\n" + h.howToSet);
+}
+
+} // namespace

@@ -87,3 +87,28 @@ TEST_F(PointsTable, RestoreReturnsToTheLastFillingEvenAfterAnApply) {
 }
 
 } // namespace
+
+TEST(PointsTableScaled, UnsetPointsReadMinusOneWhateverTheScaleMadeOfThem) {
+    // A magnification divides every point of the view by its factor, the
+    // unset marks included; the table still shows them as unset.
+    struct tcase {
+        trealpoint p;
+        const char* x;
+        const char* y;
+    };
+    const tcase cases[] = {
+        {{-1 / 0.97, -1 / 0.97, false, {}}, "-1.00", "-1.00"},
+        {{-0.5, -0.5, false, {}}, "-1.00", "-1.00"},
+        {{-1.03, -1.03, true, {}}, "-1.03", "-1.03"}, // placed: shown as it is
+        {{-3, 12.5, false, {}}, "-3.00", "12.50"},    // not the unset mark
+        {{4732.5, 3155.25, true, {}}, "4732.50", "3155.25"},
+    };
+    for (const tcase& c : cases) {
+        tviewpair pair;
+        pair.ImgRight.SetPoint(4, c.p);
+        tpointstable table;
+        table.Fill(pair);
+        EXPECT_EQ(table.Rows[4][ColRightX], QLatin1String(c.x)) << c.p.x;
+        EXPECT_EQ(table.Rows[4][ColRightY], QLatin1String(c.y)) << c.p.y;
+    }
+}

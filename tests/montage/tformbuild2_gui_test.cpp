@@ -2,6 +2,7 @@
 // shortcuts of the design, the pair buttons and their locks, the tabs, the
 // presets, the remembered submenus and their repeat, the about box.
 #include "app/appwindows_ui.h"
+#include "core/freetexts.h"
 #include "core/runflags.h"
 #include "core/settings.h"
 #include "display/tformmain.h"
@@ -664,16 +665,27 @@ TEST_F(MontageWindow, WindowTabShowsTheAutomaticWindowSize) {
 namespace {
 
 TEST_F(MontageWindow, ImageProcessingButtonWarnsWhenTheProgramIsMissing) {
-    QString text;
-    QTimer::singleShot(0, [&text] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            text = box->text();
-            box->button(QMessageBox::Ok)->click();
-        }
-    });
-    form->ToolButtonTTMT->click();
-    EXPECT_EQ(text, QStringLiteral("Programme de traitement d'image introuvable\n") +
-                        QCoreApplication::applicationDirPath() + QStringLiteral("/tralfe.exe"));
+    // The program named in the settings file, or the one beside ours.
+    const std::pair<QString, QString> cases[] = {
+        {"no-such-image-program", "Programme de traitement d'image introuvable\n"
+                                  "no-such-image-program\n\n" +
+                                      FreeText("ImageProgramHow") + "\n" + SettingsFile()},
+        {"", QStringLiteral("Programme de traitement d'image introuvable\n") +
+                 QCoreApplication::applicationDirPath() + QStringLiteral("/tralfe.exe\n\n") +
+                 FreeText("ImageProgramHow") + "\n" + SettingsFile()},
+    };
+    for (const auto& [program, expected] : cases) {
+        Settings.ImageProgram = program;
+        QString text;
+        QTimer::singleShot(0, [&text] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                text = box->text();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        form->ToolButtonTTMT->click();
+        EXPECT_EQ(text, expected) << qPrintable(program);
+    }
 }
 
 } // namespace

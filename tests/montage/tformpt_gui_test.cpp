@@ -159,6 +159,7 @@ TEST_F(PointsWindow, TheMontageMenuShowsTheTable) {
     Q_EMIT form->Submenu(QStringLiteral("MenuBuild"))->aboutToShow();
     QAction* edit = form->Action(QStringLiteral("MenuBuild_EditPoints"));
     ASSERT_TRUE(edit->isEnabled());
+    pt->move(0, 0); // where a settings file that stored it never shown puts it
     edit->trigger();
     EXPECT_TRUE(pt->isVisible());
     const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
@@ -171,3 +172,26 @@ TEST_F(PointsWindow, TheMontageMenuShowsTheTable) {
 }
 
 } // namespace
+
+TEST_F(PointsWindow, EveryColumnShowsItsWidestNumberWhole) {
+    // Large photographs: coordinates of four and five digits, negative ones.
+    const double values[][2] = {{4732.5, 3155.25}, {12345.67, 9999.99}, {-1, -1}};
+    for (const auto& v : values) {
+        left().PlacePoint(5, v[0], v[1]);
+        right().PlacePoint(6, v[0], v[1]);
+        pt->show();
+        pt->FormShow();
+        QApplication::processEvents();
+        const QFontMetrics fm(pt->StringGrid1->font());
+        for (int r = 0; r < pt->StringGrid1->rowCount(); ++r)
+            for (int c = 0; c < kTableColumns; ++c) {
+                const QString text = cell(r, c);
+                EXPECT_GT(pt->StringGrid1->columnWidth(c), fm.horizontalAdvance(text))
+                    << "row " << r << " column " << c << " " << text.toStdString();
+            }
+        // No column is cut at the window's edge.
+        int columns = 0;
+        for (int c = 0; c < kTableColumns; ++c) columns += pt->StringGrid1->columnWidth(c);
+        EXPECT_LE(columns, pt->StringGrid1->viewport()->width()) << v[0];
+    }
+}

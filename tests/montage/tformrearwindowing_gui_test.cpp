@@ -10,9 +10,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -68,4 +71,19 @@ TEST(RearWindowingDialog, FieldsFollowTheRulesAndApplyPlacesTheWindow) {
     EXPECT_DOUBLE_EQ(pair.ImgRight.posx, 20);
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_FALSE(form.isVisible());
+}
+
+TEST(RearWindowingDialog, OpensCentredEvenWhenTheSettingsPutItInTheCorner) {
+    TFormRearWindowing form;
+    form.move(0, 0); // as a settings file that stored a never-shown window leaves it
+    form.show();
+    const QRect desktop = form.screen()->availableGeometry();
+    const QPoint centre = form.frameGeometry().center();
+    EXPECT_LE(std::abs(centre.x() - desktop.center().x()), 1);
+    EXPECT_LE(std::abs(centre.y() - desktop.center().y()), 1);
+    // Moved by the user, it comes back there.
+    form.hide();
+    form.move(20, 30);
+    form.show();
+    EXPECT_EQ(form.pos(), QPoint(20, 30));
 }

@@ -5,6 +5,8 @@
 #include "alignhost.h"
 #include "core/runflags.h"
 #include "core/settings.h"
+#include "display/tformmain.h"
+#include "montage/programwindows_ui.h"
 #include "montage/stereowindow.h"
 
 #include <QApplication>
@@ -17,6 +19,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 TEST(RearWinExpertDialog, ShootingDataAndApplySetTheImageWidthMode) {
     InfinityFraction = 0.0417;
@@ -55,4 +59,23 @@ TEST(RearWinExpertDialog, ShootingDataAndApplySetTheImageWidthMode) {
     EXPECT_EQ(Settings.DefCalcIndex, CalcImageWidth);
     EXPECT_NEAR(pair.ImgRight.posx, 60, 1e-9);
     InfinityFraction = 0.0417;
+}
+
+TEST(RearWinExpertDialog, OpensCentredOnTheMainWindow) {
+    TFormMain main;
+    main.setGeometry(100, 80, 500, 400);
+    main.show();
+    AppWindows.FormMain = &main;
+    TFormRearWinExpert form;
+    form.move(0, 0);
+    form.show();
+    AppWindows = tappwindows();
+    const QRect desktop = form.screen()->availableGeometry();
+    QRect expected(QPoint(0, 0), form.frameGeometry().size());
+    expected.moveCenter(main.frameGeometry().center());
+    expected.moveTo(std::clamp(expected.left(), desktop.left(),
+                               std::max(desktop.left(), desktop.right() + 1 - expected.width())),
+                    std::clamp(expected.top(), desktop.top(),
+                               std::max(desktop.top(), desktop.bottom() + 1 - expected.height())));
+    EXPECT_EQ(form.frameGeometry().topLeft(), expected.topLeft());
 }

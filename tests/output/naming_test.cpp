@@ -308,6 +308,18 @@ TEST(OutputNaming, CheckOutputFoldersAsksAgainAfterNoAndStopsOnAbort) {
     EXPECT_FALSE(QDir(dir.path() + "/v").exists());
 }
 
+TEST(OutputNaming, CheckOutputFoldersCreatesWithoutAskingWhenAskingIsOff) {
+    QTemporaryDir dir;
+    tnamingfields f = DefaultFields();
+    f.RepBase = dir.path();
+    f.Ticked[KindParams] = f.Ticked[KindRight] = f.Ticked[KindAnaglyph] = true;
+    tscriptedquestions q; // no answer scripted: a question would be a fault
+    EXPECT_TRUE(CheckOutputFolders(f, q, /*ask*/ false));
+    EXPECT_TRUE(q.Asked.isEmpty());
+    for (const char* sub : {"prm", "r", "ana"})
+        EXPECT_TRUE(QDir(dir.path() + "/" + sub).exists()) << sub;
+}
+
 TEST(OutputNaming, CheckOutputFoldersReportsAFolderThatCannotBeCreated) {
     QTemporaryDir dir;
     tnamingfields f = DefaultFields();

@@ -318,6 +318,7 @@ TEST_F(SaveFixture, AbortInTheFolderCheckEndsThePassSilently) {
         tcreateanswer AskCreateDirectory(const QString&) override { return tcreateanswer::Abort; }
     } abort;
     Tick({KindCrossed, KindParams});
+    options.askBeforeCreateDir = true; // the folder check asks only then
     const tsavereport r =
         SaveSelectedKinds(pair, fields, options, settings, abort, questions, params);
     EXPECT_TRUE(r.abandoned);
