@@ -1,6 +1,8 @@
 // The run-time texts of the interface and their built-in French.
 #include "core/freetexts.h"
 
+#include <QRegularExpression>
+
 #include <map>
 
 namespace {
@@ -8,10 +10,12 @@ namespace {
 struct tfreetext {
     const char* key;
     const char* french;
+    // What the command-line program says instead, for the texts it shares.
+    const char* english = nullptr;
 };
 
-// Only words: the numbers around them are formatted by the code, so a
-// translation can never carry a format a number would be read into.
+// Numbers and names go in through "%1", "%2"...: a translation must carry
+// the same ones, so no number can go astray.
 const tfreetext kTexts[] = {
     {"ViewLeft", "Vue Gauche"},
     {"ViewRight", "Vue Droite"},
@@ -29,6 +33,134 @@ const tfreetext kTexts[] = {
     {"ShiftInfo", "Depla :"},
     {"ZoomInfo", "Corr. Zoom :"},
     {"AutoWindow", "Fenêtre Auto:"},
+    {"AutoWindowStart", "3 -Taille de la fenêtre auto: 0 * 0"},
+    // The stereo kinds by code, and the titles of their open dialogs.
+    {"KindName0", "Image Simple"},
+    {"KindName1", "Couple d'Images Séparées "},
+    {"KindName2", "Stéréo Croisée"},
+    {"KindName3", "Stéréo Parallèle"},
+    {"KindName4", "Anaglyphe"},
+    {"KindName5", "Stéréo Verticale"},
+    {"KindName6", "Double Stéréo"},
+    {"KindName7", "Vue Gauche"},
+    {"KindName8", "Vue Droite"},
+    {"KindName10", "Fichier Paramètres de Calage"},
+    {"KindNameMpo", "MPO (appareils 3D)"},
+    {"KindNameHsbs", "Côte à Côte Demi-Largeur"},
+    {"KindNameHou", "Dessus-Dessous Demi-Hauteur"},
+    {"OpenTitle0", "Ouvrir : Image"},
+    {"OpenTitle1", "Ouvrir : Vue Gauche (et Vue Droite)"},
+    {"OpenTitle2", "Ouvrir : Stéréo Croisée"},
+    {"OpenTitle3", "Ouvrir : Stéréo Parallèle"},
+    {"OpenTitle4", "Ouvrir : Anaglyphe"},
+    {"OpenTitle5", "Ouvrir : Stéréo Verticale"},
+    {"OpenTitle6", "Ouvrir : Stéréo Double (GDG)"},
+    {"OpenTitle7", "Ouvrir : Vue Gauche"},
+    {"OpenTitle8", "Ouvrir : Vue Droite"},
+    {"OpenTitle10", "Ouvrir : Fichier de Paramètres"},
+    {"SaveKindTitle", "Enregistrer %1"},
+    {"ReadParamsTitle", "Lire les Paramètres de Rotation"},
+    {"SaveParamsTitle", "Enregistrer les Paramètres de Rotation"},
+    // The descriptions of the file dialogs' filters, longest first.
+    {"FilterAllPictures", "Toutes les Images"},
+    {"FilterAllFiles", "Tous les Fichiers"},
+    {"FilterAllFilesShort", "Tous Fichiers"},
+    {"FilterBitmaps", "Bitmaps Windows"},
+    {"FilterMetafiles", "Métafichiers"},
+    {"FilterIcons", "Icônes"},
+    {"FilterPictures", "Images"},
+    {"FilterList", "Liste"},
+    {"FilterLanguages", "Langues"},
+    {"PointName0", "courant"},
+    {"PointName4", "reserve"},
+    {"PointName13", "reserve"},
+    {"PointsTableName", "Nom"},
+    {"StatusView", "Vue:"},
+    {"RgbInfo", "RVB ="},
+    {"PictureHeight", "Hauteur Image: %1"},
+    {"WindowDistance", "%1 Pixels soit %2 °/o de la largeur de l'image"},
+    {"NoPicture", "Aucun Fichier Image Chargé"},
+    {"PreviewPreparing", "Préparation de l'image en cours..."},
+    {"ChooseFolder", "Sélectionnez un Répertoire"},
+    {"ChooseDisk", "Choisir un Disque"},
+    {"PreviewEmpty", "Image vide!"},
+    {"DiskSpace", "%1 - Espace: %2 Mo / Libre: %3 Mo  soit %4 %"},
+    {"HelpTitle", "Aide"},
+    {"HelpMissing", "Fichier d'aide introuvable\n%1"},
+    {"HelpInvisible", "Fichier d'aide invisible\n%1"},
+    // The list, the slideshow and the batch.
+    {"ListCaption", "Liste:%1"},
+    {"ListCounts", "Gauche : %1   Droite : %2"},
+    {"ListKindQuestion", "Type de Fichiers Stéréo:"},
+    {"ListMessageCaption", "Liste"},
+    {"SlideshowCaption", "Diaporama"},
+    {"EndOfList", "Fin de Liste"},
+    {"BatchDone", "Fini - %1 images traitées"},
+    {"BatchStopped", "Stoppé - %1 images traitées / %2 prévues"},
+    {"BatchWarning", "Initialisez ou Vérifiez les options de Diaporama et de Sauvegarde avant de "
+                     "Lancer cette Fonction"},
+    {"BatchWarningCaption", "Batch de Sauvegarde"},
+    {"BatchSaverMissing",
+     "Traitement par lots impossible : la fenêtre de sauvegarde n'est pas disponible"},
+    {"RedirectLeftTitle", "Choisir Répertoire des Vues Gauches"},
+    {"RedirectRightTitle", "Choisir Répertoire des Vues Droites"},
+    // The pair sorter.
+    {"SorterLeftFolder", "Choisissez le Répertoire Gauche"},
+    {"SorterRightFolder", "Choisissez le Répertoire Droit"},
+    {"SorterLine", "Ligne: %1"},
+    {"SorterDelete", "Delete"},
+    // Output folders and files.
+    {"AskCreateDir", "Voulez-vous créer un nouveau répertoire?"},
+    {"CreateFolderCaption", "Création de Dossier"},
+    {"CreateFolderPrompt", "Nouveau Dossier:"},
+    {"FolderExists", "Le Dossier existe déjà"},
+    {"CannotCreateFolder", "Impossible de créer le Dossier: '%1'"},
+    {"OverwriteQuestion", "Voulez vous écraser le Fichier %1 ?"},
+    {"OverwriteRenameTitle", "%1 Existe : Ok pour Ecraser ou Donner un autre nom ou Annuler"},
+    // The language files and their editor.
+    {"LngNotApplied", "Fichier langue non appliqué : %1\n%2"},
+    {"LngMissing", "le fichier n'existe pas."},
+    {"LngNotRegular", "ce n'est pas un fichier ordinaire."},
+    {"LngUnreadable", "le fichier ne peut pas être lu."},
+    {"LngTooLarge", "le fichier est trop grand pour un fichier langue."},
+    {"LngNoSection", "aucune section [ ] : ce n'est pas un fichier langue."},
+    {"LngNoWindow", "il ne donne le titre d'aucune fenêtre."},
+    {"LngCannotCreateFolder", "Impossible de créer le dossier %1"},
+    {"LngCannotWrite", "Impossible d'écrire le fichier langue %1"},
+    {"LngBuiltIn", "Français"},
+    {"EditCannotRead", "Ce fichier ne peut pas être lu :\n%1"},
+    {"EditCannotWrite", "Impossible d'écrire le fichier :\n%1"},
+    {"EditFind", "Rechercher"},
+    {"EditFindPrompt", "Rechercher :"},
+    {"EditNotFound", "Not find!"},
+    // The parameter files.
+    {"ParamFileMissing", "Fichier de Paramètres introuvable :\n%1",
+     "Parameter file not found:\n%1"},
+    {"ParamFileUnreadable", "Fichier de Paramètres illisible :\n%1",
+     "Parameter file unreadable:\n%1"},
+    {"ParamNameLineBreak",
+     "Fichier de Paramètres non écrit : un nom d'image contient un saut de ligne",
+     "Parameter file not written: a picture name holds a line break"},
+    {"ParamBadDz",
+     "Facteur de grandissement invalide (dz=%1) pour la vue [%2] du Fichier de Paramètres :\n%3",
+     "Invalid magnification factor (dz=%1) for the view [%2] of the parameter file:\n%3"},
+    {"ParamNoSeparator",
+     "Séparateur décimal absent du Fichier de Paramètres :\n%1\nLes valeurs de calage n'ont pas "
+     "été lues.",
+     "No decimal separator in the parameter file:\n%1\nThe alignment values were not read."},
+    // The automatic alignment.
+    {"AutoNoMatches", "aucune correspondance fiable", "no reliable matches"},
+    {"AutoFailed", "auto : %1", "auto: %1"},
+    {"AutoViewsChanged", "les vues ont changé pendant la recherche",
+     "the views changed while they were matched"},
+    {"AutoBadMagnification", "le grandissement %1 ne peut pas être appliqué",
+     "the magnification %1 cannot be applied"},
+    {"AutoNeedsPictures", "les deux vues doivent contenir une image",
+     "both views must hold a picture"},
+    {"AutoResult",
+     "auto : %1 correspondances, %2 retenues, rotation %3°, grandissement %4, "
+     "résidu vertical RMS %5 px",
+     "auto: %1 matches, %2 inliers, rotation %3°, magnification %4, vertical residual RMS %5 px"},
 };
 
 std::map<QString, QString>& current() {
@@ -48,6 +180,30 @@ QString FreeText(const char* key) {
     return it == current().end() ? QString::fromLatin1(key) : it->second;
 }
 
+QString FreeText(const QString& key) {
+    return FreeText(key.toLatin1().constData());
+}
+
+QString FilterInLanguage(const QString& pipeFilter) {
+    static const char* const keys[] = {
+        "FilterAllPictures", "FilterAllFiles",  "FilterAllFilesShort",
+        "FilterBitmaps",     "FilterMetafiles", "FilterIcons",
+        "FilterPictures",    "FilterList",      "FilterLanguages"};
+    QStringList parts = pipeFilter.split(u'|');
+    // Descriptions stand at the even places, patterns at the odd ones.
+    for (int i = 0; i < parts.size(); i += 2) {
+        for (const char* key : keys) {
+            const QString french = FreeTextBuiltIn(QString::fromLatin1(key));
+            const QString& d = parts[i];
+            if (d != french && !d.startsWith(french + u' ') && !d.startsWith(french + u'('))
+                continue;
+            parts[i] = FreeText(key) + d.mid(french.size());
+            break;
+        }
+    }
+    return parts.join(u'|');
+}
+
 QStringList FreeTextKeys() {
     QStringList keys;
     for (const tfreetext& f : kTexts) keys << QString::fromLatin1(f.key);
@@ -60,12 +216,27 @@ QString FreeTextBuiltIn(const QString& key) {
     return QString();
 }
 
+QStringList FreeTextPlaceholders(const QString& text) {
+    static const QRegularExpression marker(QStringLiteral("%([1-9][0-9]?)"));
+    QStringList found;
+    for (auto it = marker.globalMatch(text); it.hasNext();) found << it.next().captured(0);
+    found.sort();
+    return found;
+}
+
 void SetFreeText(const QString& key, const QString& text) {
     const auto it = current().find(key);
-    if (it != current().end() && !text.isEmpty()) it->second = text;
+    if (it == current().end() || text.isEmpty()) return;
+    if (FreeTextPlaceholders(text) != FreeTextPlaceholders(FreeTextBuiltIn(key))) return;
+    it->second = text;
 }
 
 void ResetFreeTexts() {
     for (const tfreetext& f : kTexts)
         current()[QString::fromLatin1(f.key)] = QString::fromUtf8(f.french);
+}
+
+void UseCommandLineEnglish() {
+    for (const tfreetext& f : kTexts)
+        if (f.english) current()[QString::fromLatin1(f.key)] = QString::fromUtf8(f.english);
 }

@@ -1,6 +1,7 @@
 // The directory pair sorter: its two halves, the middle bar and the handlers.
 #include "lists/tformdirimg.h"
 
+#include "core/freetexts.h"
 #include "core/paths.h"
 #include "core/stereokinds.h"
 #include "input/pictureload.h"
@@ -297,8 +298,7 @@ bool TFormDirImg::eventFilter(QObject* watched, QEvent* event) {
 
 void TFormDirImg::OpenFolder(tside& s) {
     const bool left = &s == &L;
-    const QString title = left ? QString::fromUtf8("Choisissez le Répertoire Gauche")
-                               : QString::fromUtf8("Choisissez le Répertoire Droit");
+    const QString title = FreeText(left ? "SorterLeftFolder" : "SorterRightFolder");
     const QString chosen = PickFile(title, s.Data.Folder, QStringLiteral("Images"));
     if (chosen.isEmpty()) return;
     const QFileInfo info(chosen);
@@ -347,8 +347,7 @@ void TFormDirImg::DelPressed(tside& s, bool leftButton) {
         RefreshSide(s);
         return;
     }
-    if (!Confirm(QStringLiteral("Ligne: %1").arg(s.Data.Selected), QStringLiteral("Delete")))
-        return;
+    if (!Confirm(FreeText("SorterLine").arg(s.Data.Selected), FreeText("SorterDelete"))) return;
     s.Data.DeleteSelected();
     RefillBox(s);
     ShowPicture(s);

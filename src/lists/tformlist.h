@@ -82,6 +82,7 @@ public:
     std::function<int(int current)> AskStereoKind;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 

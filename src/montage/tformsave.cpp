@@ -2,6 +2,7 @@
 // pass, the name list and disk status, and the preview request.
 #include "montage/tformsave.h"
 
+#include "core/freetexts.h"
 #include "core/paramfile.h"
 #include "core/paths.h"
 #include "core/runflags.h"
@@ -523,8 +524,8 @@ void TFormSave::ShowStatus(const QString& path) {
 }
 
 void TFormSave::BrowseFolder(QLineEdit* edit, QString tsettings::*setting) {
-    const QString chosen = QFileDialog::getExistingDirectory(
-        this, QStringLiteral("Sélectionnez un Répertoire"), edit->text());
+    const QString chosen =
+        QFileDialog::getExistingDirectory(this, FreeText("ChooseFolder"), edit->text());
     if (chosen.isEmpty()) return;
     const QString folder = QDir::toNativeSeparators(chosen);
     if (setting) Settings.*setting = folder;
@@ -535,8 +536,8 @@ void TFormSave::BrowseFolder(QLineEdit* edit, QString tsettings::*setting) {
 bool TFormSave::eventFilter(QObject* watched, QEvent* event) {
     if (watched == StatusDrive && event->type() == QEvent::MouseButtonPress) {
         // The drive panel picks another disk to measure.
-        const QString chosen = QFileDialog::getExistingDirectory(
-            this, QStringLiteral("Change Disk"), QDir::currentPath());
+        const QString chosen =
+            QFileDialog::getExistingDirectory(this, FreeText("ChooseDisk"), QDir::currentPath());
         if (!chosen.isEmpty()) ShowStatus(chosen);
         return true;
     }
@@ -606,11 +607,11 @@ void TFormSave::MsgPreview(int mode) {
     if (!view || !main) return;
     const tviewpair& pair = main->Pair;
     if (pair.ImgLeft.bitmap.isNull() || pair.ImgRight.bitmap.isNull()) {
-        view->ShowWithCaption(QStringLiteral("Image vide!"));
+        view->ShowWithCaption(FreeText("PreviewEmpty"));
         return;
     }
     view->SetRequestTarget(this);
-    view->ShowWithCaption(QStringLiteral("Préparation de l'image en cours..."));
+    view->ShowWithCaption(FreeText("PreviewPreparing"));
     if (mode == -1) mode = view->PreviewMode();
     const int kind = KindOfPreviewMode(mode);
     if (kind < 0) return;
@@ -622,7 +623,7 @@ void TFormSave::MsgPreview(int mode) {
     if (RenderKindPreview(pair, name, kind, values_.Source, o.S, o.H, o.W, picture))
         view->ShowPicture(picture, mode);
     else
-        view->ShowWithCaption(QStringLiteral("Image vide!"));
+        view->ShowWithCaption(FreeText("PreviewEmpty"));
 }
 
 // ---------------------------------------------------------------- show and close
