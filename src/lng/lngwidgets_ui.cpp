@@ -64,6 +64,12 @@ void applyTexts(const tinifile& ini, const QList<QWidget*>& windows) {
     }
 }
 
+// A text with a word of two letters or more in it.
+bool hasWords(const QString& text) {
+    static const QRegularExpression word(QStringLiteral("[^\\W\\d_]{2,}"));
+    return text.contains(word);
+}
+
 // Qt's default tool tip of an action is its text without '&' and "...":
 // only a tip of its own is a text of the file.
 QString ownToolTip(const QAction* a) {
@@ -150,6 +156,11 @@ bool describe(QObject* o, const QString& name, tlngcontrol& c) {
         c.kind = tlngkind::Caption;
         c.caption = r->text();
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
+        // A label showing only a number or a sign is a read-out, no text.
+        if (!hasWords(l->text())) {
+            c.kind = tlngkind::HintOnly;
+            return !c.hint.isEmpty();
+        }
         c.kind = tlngkind::Caption;
         c.caption = l->text();
     } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
@@ -192,8 +203,7 @@ void walk(QObject* parent, tlngwindow& out) {
             const char* kind = "";
             const QString text = unnamedText(o, &kind);
             // A text that is only a number or a sign is no text to translate.
-            if (text.contains(QRegularExpression(QStringLiteral("[^\\W\\d_]{2,}"))))
-                name = givenName(o, window, kind, text);
+            if (hasWords(text)) name = givenName(o, window, kind, text);
         }
         tlngcontrol c;
         // A control whose text the code rebuilds in each language.

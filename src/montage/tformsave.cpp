@@ -220,6 +220,8 @@ void TFormSave::BuildControls() {
     sl->setContentsMargins(2, 0, 2, 0);
     StatusDrive = Named(new QLabel(status), "diskname");
     StatusSpace = Named(new QLabel(status), "diskspace");
+    // The disk and its space are read-outs, in each language.
+    for (QLabel* l : {StatusDrive, StatusSpace}) l->setProperty("lngRuntime", true);
     StatusDrive->setFrameShape(QFrame::Panel);
     StatusSpace->setFrameShape(QFrame::Panel);
     StatusDrive->installEventFilter(this);
@@ -638,6 +640,8 @@ void TFormSave::changeEvent(QEvent* event) {
     // Coming back to the dialog keeps what is typed in it; only the result
     // flag is set again.
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !saving_) result_ = true;
+    if (event->type() == QEvent::LanguageChange && StatusSpace && EditRepBase)
+        ShowStatus(EditRepBase->text().trimmed());
 }
 
 void TFormSave::closeEvent(QCloseEvent* event) {

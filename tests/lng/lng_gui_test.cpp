@@ -9,6 +9,8 @@
 #include "core/stereokinds.h"
 #include "core/uilanguage.h"
 #include "display/tformmain.h"
+#include "input/pictureload.h"
+#include "input/userreport_ui.h"
 #include "lists/tformdiaporama.h"
 #include "lists/tformdirimg.h"
 #include "lists/tformlist.h"
@@ -366,9 +368,10 @@ public:
 
 // "%1" in a French text stands for anything.
 QRegularExpression frenchPattern(const QString& french) {
-    QString p = QRegularExpression::escape(french.trimmed());
-    p.replace(QRegularExpression(QStringLiteral("%\\d+")), QStringLiteral(".*"));
-    return QRegularExpression(p);
+    QStringList pieces;
+    for (const QString& piece : french.trimmed().split(QRegularExpression(QStringLiteral("%\\d+"))))
+        pieces << QRegularExpression::escape(piece);
+    return QRegularExpression(pieces.join(QStringLiteral(".*")));
 }
 
 } // namespace
@@ -390,23 +393,26 @@ TEST_F(Language, NoTwoControlsShareASectionWithDifferentTexts) {
 TEST_F(Language, EnglishLeavesNoFrenchInAnyWindowOrMessage) {
     const QString englishPath = QStringLiteral(ORVANEL_SOURCE_DIR "/lng/english.lng");
     // The French texts: every text the windows carry in a language file and
-    // every run-time text, less those English writes alike.
+    // every run-time text, less the words both languages write alike.
     const tinifile fr(french());
     const tinifile en(englishPath);
-    // A text English also uses somewhere ("View", "Max") is no sign of French.
+    auto value = [](const tinifile& ini, const QString& section, const QString& key) {
+        return ini.ReadString(section, key, "").replace("\\n", "\n").trimmed();
+    };
+    // A text English gives as the translation of another ("View" for
+    // "Voir") is no sign of French where it shows.
     QSet<QString> englishTexts;
     for (const QString& section : en.Sections())
         for (const QString& key : en.Keys(section))
-            englishTexts << en.ReadString(section, key, "").replace("\\n", "\n").trimmed();
+            if (value(en, section, key) != value(fr, section, key))
+                englishTexts << value(en, section, key);
     QList<QRegularExpression> frenchTexts;
     for (const QString& section : fr.Sections()) {
         if (section == "File") continue;
         for (const QString& key : fr.Keys(section)) {
-            const QString text = fr.ReadString(section, key, "").replace("\\n", "\n");
-            if (text == en.ReadString(section, key, "").replace("\\n", "\n") ||
-                sameInBothLanguages(text))
+            const QString text = value(fr, section, key);
+            if (text.size() < 3 || sameInBothLanguages(text) || englishTexts.contains(text))
                 continue;
-            if (text.trimmed().size() < 3 || englishTexts.contains(text.trimmed())) continue;
             frenchTexts << frenchPattern(text);
         }
     }
@@ -498,10 +504,22 @@ TEST_F(Language, EnglishLeavesNoFrenchInAnyWindowOrMessage) {
         sorter->OpenFolder(sorter->L);
     });
     ask("help", [&] { OpenHelpPage("missing-page.html", montage); });
+    ask("loader", [&] {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("notes.txt");
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        f.close();
+        tmessageboxreport report(montage);
+        QImage picture;
+        QString info;
+        EXPECT_FALSE(LoadPictureFile(picture, file, info, nullptr, &report));
+    });
     qApp->removeEventFilter(&catcher);
     shown << catcher.texts;
     for (const char* where : {"quit", "folder", "overwrite", "parameters", "end of list", "batch",
-                              "list", "sorter", "help"})
+                              "list", "sorter", "help", "loader"})
         EXPECT_TRUE(catcher.texts.filter(QString::fromUtf8(where) + " ").size() > 0) << where;
 
     static const QRegularExpression accents(QString::fromUtf8("[éèêëàâçôûùîïÉÈ]"));
