@@ -792,8 +792,7 @@ TEST_F(MontageWindow, AutomaticAlignmentTurnsTheRightViewAndShowsItsLine) {
     form->Loader().LoadSingleView(black, right(), QStringLiteral("b.bmp"), nullptr);
     const double rot = right().rot;
     act("MenuBuild_Auto")->trigger();
-    EXPECT_EQ(form->StaticTextAuto->text(),
-              QString::fromUtf8("auto : aucune correspondance fiable"));
+    EXPECT_EQ(form->StaticTextAuto->text(), QStringLiteral("auto : aucune correspondance fiable"));
     EXPECT_EQ(right().rot, rot);
 }
 
