@@ -166,6 +166,11 @@ const tfreetext kTexts[] = {
      "Correction de grandissement refusée pour %1 :\n%2 x %3 pixels, au-delà de la limite de %4 "
      "pixels",
      "Magnification correction refused for %1:\n%2 x %3 pixels, beyond the limit of %4 pixels"},
+    // The magnification step.
+    {"FactorNotPositive", "Correction refusée : facteur %1 non positif",
+     "Correction refused: factor %1 not positive"},
+    {"FactorTooLarge", "Correction refusée : facteur %1, image vide ou trop grande",
+     "Correction refused: factor %1, empty or too large picture"},
     // The parameter files.
     {"ParamFileMissing", "Fichier de Paramètres introuvable :\n%1",
      "Parameter file not found:\n%1"},
