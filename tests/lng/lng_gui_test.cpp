@@ -570,12 +570,19 @@ TEST_F(Language, FrenchComesBackFromTheChooserAtOnceAndAtTheNextStart) {
     ApplySettingsLanguage();
     EXPECT_EQ(find<QAction>(AppWindows.FormBuild2, "Langue1")->text(), "Choisir une langue...");
     EXPECT_EQ(LngStrings.quit, "Quitter?");
-    // The reset of the start-up settings brings French back too.
+    // The reset of the start-up settings brings French back too, and the
+    // next start finds no English working copy.
     ASSERT_TRUE(ApplyLanguageFile(englishPath));
     Settings.LngFileName = "english.lng";
-    RestoreBuiltInLanguage();
+    ASSERT_TRUE(SaveLanguageFile(CurrentLngPath(chooser->Folders)));
+    auto* montage = qobject_cast<TFormBuild2*>(AppWindows.FormBuild2);
+    montage->Action("MenuOptions_deleteini")->trigger();
     EXPECT_EQ(find<QAction>(AppWindows.FormBuild2, "Langue1")->text(), "Choisir une langue...");
+    EXPECT_EQ(FreeText("ListCounts"), QString::fromUtf8("Gauche : %1   Droite : %2"));
+    EXPECT_EQ(Settings.LngFileName, "");
     EXPECT_FALSE(QFile::exists(CurrentLngPath(chooser->Folders)));
+    ApplySettingsLanguage();
+    EXPECT_EQ(find<QAction>(AppWindows.FormBuild2, "Langue1")->text(), "Choisir une langue...");
     chooser->hide();
     Settings.LngFileName = saved;
 }
