@@ -295,6 +295,9 @@ bool ApplyLanguageToWindows(const QString& path, const QList<QWidget*>& windows,
     if (ok) {
         // The French a language may leave unsaid is the built-in one.
         if (!builtInTaken && windows == sourceWindows()) RememberBuiltInLanguage();
+        // Run-time texts a file does not give are the built-in ones, not
+        // those of the language applied before.
+        ResetFreeTexts();
         ReadLngStrings(ini, LngStrings);
         InitStereoKinds();
         SetUiLanguage(LngStrings.Language);

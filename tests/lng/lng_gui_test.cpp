@@ -586,3 +586,16 @@ TEST_F(Language, FrenchComesBackFromTheChooserAtOnceAndAtTheNextStart) {
     chooser->hide();
     Settings.LngFileName = saved;
 }
+
+TEST_F(Language, AFileWithoutRunTimeTextsGivesTheBuiltInOnes) {
+    ASSERT_TRUE(ApplyLanguageFile(QStringLiteral(ORVANEL_SOURCE_DIR "/lng/english.lng")));
+    EXPECT_EQ(FreeText("EndOfList"), "End of List");
+    // A file of an earlier version: windows only, no [Texts].
+    tinifile older(french());
+    older.EraseSection("Texts");
+    const QString path = home->filePath("older.lng");
+    ASSERT_TRUE(older.SaveAs(path));
+    ASSERT_TRUE(ApplyLanguageFile(path));
+    EXPECT_EQ(FreeText("EndOfList"), "Fin de Liste");
+    EXPECT_EQ(StereoKindNames[KindCrossed], QString::fromUtf8("Stéréo Croisée"));
+}
