@@ -44,6 +44,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -598,4 +599,23 @@ TEST_F(Language, AFileWithoutRunTimeTextsGivesTheBuiltInOnes) {
     ASSERT_TRUE(ApplyLanguageFile(path));
     EXPECT_EQ(FreeText("EndOfList"), "Fin de Liste");
     EXPECT_EQ(StereoKindNames[KindCrossed], QString::fromUtf8("Stéréo Croisée"));
+}
+
+TEST_F(Language, FrenchChosenWithTheMouseFromEnglish) {
+    auto* chooser = qobject_cast<TLngForm*>(AppWindows.LngForm);
+    ASSERT_NE(chooser, nullptr);
+    const QString saved = Settings.LngFileName;
+    ASSERT_TRUE(ApplyLanguageFile(QStringLiteral(ORVANEL_SOURCE_DIR "/lng/english.lng")));
+    Settings.LngFileName = "";
+    chooser->show();
+    // The setting names no file: the built-in French is the one shown chosen.
+    EXPECT_TRUE(chooser->BuiltInSelected());
+    QListWidgetItem* french = chooser->ListBox1->item(0);
+    const QPoint at = chooser->ListBox1->visualItemRect(french).center();
+    QTest::mouseClick(chooser->ListBox1->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_TRUE(chooser->BuiltInSelected());
+    QTest::mouseClick(chooser->BitBtnLngOk, Qt::LeftButton);
+    EXPECT_EQ(find<QAction>(AppWindows.FormBuild2, "Langue1")->text(), "Choisir une langue...");
+    EXPECT_EQ(Settings.LngFileName, "");
+    Settings.LngFileName = saved;
 }
