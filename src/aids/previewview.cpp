@@ -2,6 +2,7 @@
 // the halves of a side-by-side picture and the render of the visible part.
 #include "aids/previewview.h"
 
+#include "core/freetexts.h"
 #include "core/previewlink.h"
 #include "core/qimageview.h"
 #include "engine/transform.h"
@@ -225,8 +226,8 @@ unsigned tpreviewview::ColourAt(double x, double y) {
 }
 
 QString tpreviewview::ColourText(unsigned c) {
-    return QString::asprintf("RVB = %3.3d-%3.3d-%3.3d", int((c >> 16) & 0xFF), int((c >> 8) & 0xFF),
-                             int(c & 0xFF));
+    return FreeText("RgbInfo") + QString::asprintf(" %3.3d-%3.3d-%3.3d", int((c >> 16) & 0xFF),
+                                                   int((c >> 8) & 0xFF), int(c & 0xFF));
 }
 
 int tpreviewview::ScrollRangeX() const {

@@ -95,6 +95,8 @@ TFormView::TFormView() : QWidget(nullptr) {
                                    ""};
     for (int i = 0; i < 6; ++i) {
         Panels[i] = new QLabel(StatusBar1);
+        // Read-outs, rebuilt as the picture moves: no texts of a language file.
+        Panels[i]->setProperty("lngRuntime", true);
         Panels[i]->setMinimumWidth(std::max(
             kPanelWidths[i],
             Panels[i]->fontMetrics().horizontalAdvance(QString::fromLatin1(widest[i])) + 8));

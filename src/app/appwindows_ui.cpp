@@ -33,9 +33,19 @@
 #include "montage/tformsave.h"
 #include "output/tformopjpeg.h"
 
+#include <QFile>
+
 #include <memory>
 
 namespace {
+
+// The reset of the start-up settings: the built-in French at once, and
+// without a working copy of another language, at the next start too.
+void RestoreFrench() {
+    QFile::remove(CurrentLngPath(DefaultLngFolders()));
+    if (auto* chooser = qobject_cast<TLngForm*>(AppWindows.LngForm)) chooser->SelectedName.clear();
+    ApplyBuiltInLanguage();
+}
 
 QWidget* plain(const char* name, const char* caption, int w, int h, bool onTop = false) {
     return new TPlainForm(QString::fromUtf8(name), QString::fromUtf8(caption), QSize(w, h), onTop);
@@ -45,7 +55,7 @@ QWidget* plain(const char* name, const char* caption, int w, int h, bool onTop =
 
 void CreateWindows() {
     // The windows end the program and arrange the desktop through these.
-    ProgramHooks = {RunExitSequence, EndEventLoop, ArrangeDesktopWindows};
+    ProgramHooks = {RunExitSequence, EndEventLoop, ArrangeDesktopWindows, RestoreFrench};
     // Language files are applied to and written from every window in order.
     SetLngWindowSource([] { return AppWindows.InOrder(); });
     tappwindows& a = AppWindows;
@@ -92,6 +102,8 @@ void CreateWindows() {
     static std::unique_ptr<tsavedialogbatch> batchSaver;
     batchSaver = std::make_unique<tsavedialogbatch>(static_cast<TFormSave*>(a.FormSave));
     SetBatchSaver(batchSaver.get());
+    // The French the windows were built with, to go back to.
+    RememberBuiltInLanguage();
 }
 
 void DestroyWindows() {

@@ -4,6 +4,7 @@
 
 #include "input/headlesspair.h"
 
+#include "core/freetexts.h"
 #include "core/paramfile.h"
 #include "core/runflags.h"
 #include "core/settings.h"
@@ -477,6 +478,8 @@ bool RunStep(tstep step, int windowMode, tplaindisplay& display, tautoresult& ma
 } // namespace
 
 int RunAlignCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
+    // Its lines and diagnostics are English, whatever the windows speak.
+    UseCommandLineEnglish();
     talignargs a;
     QString error;
     auto fail = [&](int status) {

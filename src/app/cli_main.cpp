@@ -1,5 +1,6 @@
 // orvanel-cli: the command-line program for scripts and batches.
 #include "app/cli_align.h"
+#include "core/freetexts.h"
 #include "output/folderpairs.h"
 #include "output/rendercommand.h"
 
@@ -32,6 +33,8 @@ void PrintUsage(std::FILE* to) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // The texts the program shares with the windows, in English.
+    UseCommandLineEnglish();
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
         PrintUsage(stderr);

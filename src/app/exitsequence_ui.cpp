@@ -3,6 +3,7 @@
 
 #include "core/runflags.h"
 #include "core/settings.h"
+#include "lng/lngfile.h"
 #include "montage/windowlist_ui.h"
 
 #include <QApplication>
@@ -15,7 +16,7 @@ bool quitting = false;
 bool RunExitSequence(QWidget* parent) {
     if (quitting) return true;
     if (Settings.AskQuit) {
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Orvanel"), QStringLiteral("Quitter?"),
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Orvanel"), LngStrings.quit,
                         QMessageBox::Ok | QMessageBox::Cancel, parent);
         if (box.exec() != QMessageBox::Ok) return false;
     }

@@ -1,6 +1,8 @@
 // Help page lookup beside the program and its two warnings.
 #include "core/helpfile.h"
 
+#include "core/freetexts.h"
+
 #include "core/paths.h"
 
 #include <QFileInfo>
@@ -25,11 +27,11 @@ thelpresult OpenHelpFile(const QString& programFolder, const QString& name, cons
     const QString path = NativePath(WithTrailingDelimiter(programFolder) + name);
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile()) {
-        warn(QStringLiteral("Fichier d'aide introuvable\n%1").arg(path));
+        warn(FreeText("HelpMissing").arg(path));
         return thelpresult::Missing;
     }
     if (!open(path)) {
-        warn(QStringLiteral("Fichier d'aide invisible\n%1").arg(path));
+        warn(FreeText("HelpInvisible").arg(path));
         return thelpresult::NotOpened;
     }
     return thelpresult::Opened;

@@ -2,6 +2,7 @@
 // with its kind, the redirection of missing images and the reload.
 #include "core/paramfile.h"
 
+#include "core/freetexts.h"
 #include "core/inifile.h"
 #include "core/paths.h"
 #include "core/redirectedfile.h"
@@ -18,15 +19,11 @@
 
 QString PrmFileName;
 
-const char* const ParamFileMissingText = "Fichier de Paramètres introuvable :\n%1";
-const char* const ParamFileUnreadableText = "Fichier de Paramètres illisible :\n%1";
-const char* const ParamNameLineBreakText =
-    "Fichier de Paramètres non écrit : un nom d'image contient un saut de ligne";
-const char* const ParamBadDzText =
-    "Facteur de grandissement invalide (dz=%1) pour la vue [%2] du Fichier de Paramètres :\n%3";
-const char* const ParamNoSeparatorText =
-    "Séparateur décimal absent du Fichier de Paramètres :\n%1\nLes valeurs de calage n'ont pas "
-    "été lues.";
+const char* const ParamFileMissingText = "ParamFileMissing";
+const char* const ParamFileUnreadableText = "ParamFileUnreadable";
+const char* const ParamNameLineBreakText = "ParamNameLineBreak";
+const char* const ParamBadDzText = "ParamBadDz";
+const char* const ParamNoSeparatorText = "ParamNoSeparator";
 
 namespace {
 
@@ -199,7 +196,7 @@ bool WriteParams(const tviewpair& pair, const QString& fileName, bool withDialog
                  tsettings& settings, const tseparators& separators) {
     // A name that cannot be read back would make a file that opens nothing.
     if (!ParamFileCanHoldNames(pair)) {
-        host.ShowMessage(QString::fromUtf8(ParamNameLineBreakText));
+        host.ShowMessage(FreeText(ParamNameLineBreakText));
         return false;
     }
     QString name = fileName;
@@ -242,7 +239,7 @@ tparamread ReadParams(tviewpair& pair, const QString& fileName, bool withImages,
         if (load != tiniload::Ok) {
             const char* text =
                 load == tiniload::Missing ? ParamFileMissingText : ParamFileUnreadableText;
-            QString message = QString::fromUtf8(text).arg(fileName);
+            QString message = FreeText(text).arg(fileName);
             // The cause, where the text alone does not give it.
             if (load == tiniload::TooLarge)
                 message += QStringLiteral("\n(fichier trop grand)");
@@ -266,7 +263,7 @@ tparamread ReadParams(tviewpair& pair, const QString& fileName, bool withImages,
         for (const auto& [view, section] : {std::pair{&left, kLeft}, std::pair{&right, kRight}}) {
             if (view->dz >= kMinDz && view->dz <= kMaxDz) continue;
             host.ShowMessage(
-                QString::fromUtf8(ParamBadDzText)
+                FreeText(ParamBadDzText)
                     .arg(file.ReadString(section, QStringLiteral("dz"), {}), section, fileName));
             return tparamread::Refused;
         }
@@ -300,7 +297,7 @@ tparamread ReadParams(tviewpair& pair, const QString& fileName, bool withImages,
     PrmFileName = fileName;
     settings.OpenDirPrm = ParamFileFolder(fileName);
 
-    if (!sectionsRead) host.ShowMessage(QString::fromUtf8(ParamNoSeparatorText).arg(fileName));
+    if (!sectionsRead) host.ShowMessage(FreeText(ParamNoSeparatorText).arg(fileName));
     host.ReloadViews(pair.StereoType);
     return sectionsRead ? tparamread::Read : tparamread::Partial;
 }

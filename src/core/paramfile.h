@@ -81,7 +81,8 @@ bool ReadSection(timg& view, const tinifile& file, const QString& section, bool 
 void WriteOrientationSection(const tviewpair& pair, tinifile& file);
 void ReadOrientationSection(const tinifile& file, timg& left, timg& right);
 
-// "Fichier de Paramètres non écrit : un nom d'image contient un saut de ligne"
+// The key of "Fichier de Paramètres non écrit : un nom d'image contient un
+// saut de ligne" among the run-time texts (core/freetexts).
 extern const char* const ParamNameLineBreakText;
 // False when a picture name holds a line break (or a NUL), which a parameter
 // file cannot hold: such a file is never written.
@@ -106,7 +107,7 @@ enum class tparamread {
 tparamread ReadParams(tviewpair& pair, const QString& fileName, bool withImages, tparamhost& host,
                       tsettings& settings, const tseparators& current = SystemSeparators());
 
-// Messages of the reader.
+// Messages of the reader: keys of the run-time texts (core/freetexts).
 extern const char* const ParamFileMissingText;    // the file does not exist
 extern const char* const ParamFileUnreadableText; // cannot be read or far too large
 extern const char* const ParamBadDzText;          // dz not positive

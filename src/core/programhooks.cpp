@@ -14,3 +14,7 @@ void QuitApplication() {
 void ArrangeDesktop() {
     if (ProgramHooks.ArrangeDesktop) ProgramHooks.ArrangeDesktop();
 }
+
+void RestoreBuiltInLanguage() {
+    if (ProgramHooks.RestoreBuiltInLanguage) ProgramHooks.RestoreBuiltInLanguage();
+}

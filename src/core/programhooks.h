@@ -1,5 +1,6 @@
-// What the windows ask of the program as a whole: the exit sequence and the
-// desktop arrangement, installed by the start-up above every module.
+// What the windows ask of the program as a whole: the exit sequence, the
+// desktop arrangement and the built-in language, installed by the start-up
+// above every module.
 #pragma once
 
 #include <functional>
@@ -13,6 +14,8 @@ struct tprogramhooks {
     std::function<void()> Quit;
     // Places the windows after DesktopType.
     std::function<void()> ArrangeDesktop;
+    // The interface back to its built-in French, now and at the next start.
+    std::function<void()> RestoreBuiltInLanguage;
 };
 
 // Empty until the start-up creates the windows, and again once they are gone.
@@ -23,3 +26,4 @@ extern tprogramhooks ProgramHooks;
 bool MainCloseQuery(QWidget* parent);
 void QuitApplication();
 void ArrangeDesktop();
+void RestoreBuiltInLanguage();

@@ -1,49 +1,44 @@
 // Stereo kind vocabulary: names, stems, suffixes, folders, filters, titles.
 #include "core/stereokinds.h"
 
+#include "core/freetexts.h"
+
 #include <QStringList>
 
 std::array<QString, kStereoKindCount> StereoKindNames;
 
 namespace {
 
-// Names as the interface shows them; the trailing space of the pair names is
-// part of the text (the caption relies on it).
-const std::array<const char*, kStereoKindCount> kNames = {"Image Simple",
-                                                          "Couple d'Images Séparées ",
-                                                          "Stéréo Croisée",
-                                                          "Stéréo Parallèle",
-                                                          "Anaglyphe",
-                                                          "Stéréo Verticale",
-                                                          "Double Stéréo",
-                                                          "Vue Gauche",
-                                                          "Vue Droite",
-                                                          "",
-                                                          "Fichier Paramètres de Calage",
-                                                          "Couple d'Images Séparées ",
-                                                          "Vue Droite"};
+// The key of a kind's name among the run-time texts (core/freetexts): the
+// transient pair states read as the kinds they lead to. The trailing space
+// of the pair's name is part of the text (the caption relies on it).
+QString nameKey(int kind) {
+    if (kind == 11) kind = 1;
+    if (kind == 12) kind = 8;
+    return kind == 9 ? QString() : QStringLiteral("KindName%1").arg(kind);
+}
 
 struct KindVocabulary {
     const char* stem;
     const char* suffix;
     const char* folder;
-    const char* openTitle;
+    bool opens; // has an open dialog, titled by the run-time text OpenTitle<kind>
 };
 
 const std::array<KindVocabulary, kStereoKindCount> kVocabulary = {{
-    {"Img", "", "", "Ouvrir : Image"},
-    {"", "", "", "Ouvrir : Vue Gauche (et Vue Droite)"},
-    {"SX", "_X", ".\\x", "Ouvrir : Stéréo Croisée"},
-    {"SP", "_P", ".\\p", "Ouvrir : Stéréo Parallèle"},
-    {"Ana", "_A", ".\\ana", "Ouvrir : Anaglyphe"},
-    {"SV", "_V", ".\\v", "Ouvrir : Stéréo Verticale"},
-    {"Bi", "_Bi", ".\\bi", "Ouvrir : Stéréo Double (GDG)"},
-    {"L", "_L", ".\\l", "Ouvrir : Vue Gauche"},
-    {"R", "_R", ".\\r", "Ouvrir : Vue Droite"},
-    {"", "", "", ""},
-    {"Prm", "", ".\\prm", "Ouvrir : Fichier de Paramètres"},
-    {"", "", "", ""},
-    {"", "", "", ""},
+    {"Img", "", "", true},
+    {"", "", "", true},
+    {"SX", "_X", ".\\x", true},
+    {"SP", "_P", ".\\p", true},
+    {"Ana", "_A", ".\\ana", true},
+    {"SV", "_V", ".\\v", true},
+    {"Bi", "_Bi", ".\\bi", true},
+    {"L", "_L", ".\\l", true},
+    {"R", "_R", ".\\r", true},
+    {"", "", "", false},
+    {"Prm", "", ".\\prm", true},
+    {"", "", "", false},
+    {"", "", "", false},
 }};
 
 bool validKind(int kind) {
@@ -51,7 +46,7 @@ bool validKind(int kind) {
 }
 
 struct textrakind {
-    const char* name;
+    const char* nameKey;
     const char* stem;
     const char* suffix;
     const char* folder;
@@ -59,9 +54,9 @@ struct textrakind {
 
 // The added output kinds, by code from KindMpo on.
 const textrakind kExtraKinds[] = {
-    {"MPO (appareils 3D)", "MPO", "_MPO", ".\\mpo"},
-    {"Côte à Côte Demi-Largeur", "HSBS", "_HSBS", ".\\hsbs"},
-    {"Dessus-Dessous Demi-Hauteur", "HOU", "_HOU", ".\\hou"},
+    {"KindNameMpo", "MPO", "_MPO", ".\\mpo"},
+    {"KindNameHsbs", "HSBS", "_HSBS", ".\\hsbs"},
+    {"KindNameHou", "HOU", "_HOU", ".\\hou"},
 };
 
 const textrakind* extraKind(int kind) {
@@ -74,11 +69,12 @@ const char* const PictureSaveFilter =
     "Bitmap(bmp)|*.bmp|JPEG(jpg,jpeg,jps)|*.jpg;*.jpeg;*.jps|Images(bmp,jpg,jpeg,jps)|*.bmp;*."
     "jpg;*.jpeg;*.jps|Tous les Fichiers *.*|*.*";
 const char* const ParamFileFilter = "Params *.prm|*.prm|All Files *.*|*.*";
-const char* const ReadParamsTitle = "Lire les Paramètres de Rotation";
-const char* const SaveParamsTitle = "Enregistrer les Paramètres de Rotation";
 
 void InitStereoKinds() {
-    for (int i = 0; i < kStereoKindCount; ++i) StereoKindNames[i] = QString::fromUtf8(kNames[i]);
+    for (int i = 0; i < kStereoKindCount; ++i) {
+        const QString key = nameKey(i);
+        StereoKindNames[i] = key.isEmpty() ? QString() : FreeText(key);
+    }
 }
 
 bool IsExtraOutputKind(int kind) {
@@ -86,7 +82,7 @@ bool IsExtraOutputKind(int kind) {
 }
 
 QString OutputKindName(int kind) {
-    if (const textrakind* e = extraKind(kind)) return QString::fromUtf8(e->name);
+    if (const textrakind* e = extraKind(kind)) return FreeText(e->nameKey);
     return validKind(kind) ? StereoKindNames[kind] : QString();
 }
 
@@ -106,12 +102,13 @@ QString KindDefaultFolder(int kind) {
 }
 
 QString OpenDialogTitle(int kind) {
-    return validKind(kind) ? QString::fromUtf8(kVocabulary[kind].openTitle) : QString();
+    if (!validKind(kind) || !kVocabulary[kind].opens) return QString();
+    return FreeText(QStringLiteral("OpenTitle%1").arg(kind));
 }
 
 QString PipeFilterToQt(const QString& pipeFilter) {
     // "Caption|*.a;*.b|Caption2|*.c" -> "Caption (*.a *.b);;Caption2 (*.c)"
-    const QStringList parts = pipeFilter.split('|');
+    const QStringList parts = FilterInLanguage(pipeFilter).split('|');
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];

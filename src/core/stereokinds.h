@@ -36,8 +36,9 @@ constexpr int kOutputKindCount = 16;
 constexpr int kExtraOutputKinds[] = {KindMpo, KindHsbs, KindHou};
 bool IsExtraOutputKind(int kind);
 
-// Display names by kind code; filled by InitStereoKinds() before any window
-// exists and read-only afterwards.
+// Display names by kind code, in the interface's language; filled by
+// InitStereoKinds() before any window exists and again when a language file
+// is applied.
 extern std::array<QString, kStereoKindCount> StereoKindNames;
 void InitStereoKinds();
 
@@ -55,11 +56,8 @@ QString OutputKindName(int kind);
 QString OpenDialogTitle(int kind);
 
 // Filters of the file dialogs, in the pipe-separated form the settings and
-// language files use; PipeFilterToQt() turns one into Qt's ";;" form.
+// language files use; PipeFilterToQt() turns one into Qt's ";;" form, its
+// descriptions in the interface's language.
 extern const char* const PictureSaveFilter;
 extern const char* const ParamFileFilter;
 QString PipeFilterToQt(const QString& pipeFilter);
-
-// Dialog titles of the parameter files opened from the display window.
-extern const char* const ReadParamsTitle;
-extern const char* const SaveParamsTitle;

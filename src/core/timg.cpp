@@ -1,9 +1,17 @@
 // The view record's own operations: reset, points, angle normalisation.
 #include "core/timg.h"
 
+#include "core/freetexts.h"
+
 const std::array<const char*, kPointCount> PointNames = {
     "courant", "stereo0", "stereo1", "stereo2", "reserve", "orient1", "orient2",
     "dz1",     "dz2",     "win1",    "win2",    "cadre1",  "cadre2",  "reserve"};
+
+QString PointDisplayName(int i) {
+    if (i < 0 || i >= kPointCount) return QString();
+    const QString key = QStringLiteral("PointName%1").arg(i);
+    return FreeTextBuiltIn(key).isEmpty() ? QString::fromUtf8(PointNames[i]) : FreeText(key);
+}
 
 void timg::Create() {
     bitmap = QImage();

@@ -38,6 +38,8 @@ enum PointIndex {
 
 // The caption each point takes on reset.
 extern const std::array<const char*, kPointCount> PointNames;
+// The name of point i as the interface shows it, in its language.
+QString PointDisplayName(int i);
 
 // Inclusive integer rectangle (left, top, right, bottom).
 struct tbounds {

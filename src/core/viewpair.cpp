@@ -1,6 +1,7 @@
 // Caption text of the pair on screen.
 #include "core/viewpair.h"
 
+#include "core/freetexts.h"
 #include "core/paths.h"
 
 const char* const NoPictureText = "Aucun Fichier Image Chargé";
@@ -9,8 +10,10 @@ QString PairCaption(const tviewpair& pair) {
     const QString kind = (pair.StereoType >= 0 && pair.StereoType < kStereoKindCount)
                              ? StereoKindNames[pair.StereoType]
                              : QString();
+    // The empty picture's description is shown in the interface's language.
+    const QString info =
+        pair.ImageInfo == QString::fromUtf8(NoPictureText) ? FreeText("NoPicture") : pair.ImageInfo;
     return QStringLiteral("%1 - %2 : %3 - %4 - %5 - %6")
         .arg(QStringLiteral("Orvanel-3D"), QStringLiteral(ORVANEL_VERSION), kind,
-             FileNamePart(pair.ImgLeft.filename), FileNamePart(pair.ImgRight.filename),
-             pair.ImageInfo);
+             FileNamePart(pair.ImgLeft.filename), FileNamePart(pair.ImgRight.filename), info);
 }

@@ -2,6 +2,7 @@
 // field, the pair buttons and the point icons.
 #include "display/displaystate.h"
 
+#include "core/freetexts.h"
 #include "core/runflags.h"
 #include "core/settings.h"
 #include "display/displaymath.h"
@@ -17,7 +18,8 @@ QString RgbStatusText(int red, int green, int blue) {
 }
 
 QString PointerStatusText(double px, double py, double rx, double ry) {
-    return QString::asprintf(" Img:%6.2f/%6.2f - Vue:%6.2f/%6.2f", px, py, rx, ry);
+    return QString::asprintf(" Img:%6.2f/%6.2f - ", px, py) + FreeText("StatusView") +
+           QString::asprintf("%6.2f/%6.2f", rx, ry);
 }
 
 QString PointStatusText(const QString& caption, double x, double y) {
@@ -94,7 +96,7 @@ void tdisplaystate::ShowPointerStatus(const tviewslot* slot, double px, double p
     PixelColor = 0xFF000000;
     StatusText[3] = QStringLiteral("RGB");
     if (!slot) {
-        StatusText[4] = PointStatusText(QString::fromUtf8(PointNames[0]), px, py);
+        StatusText[4] = PointStatusText(PointDisplayName(0), px, py);
     } else {
         StatusText[4] = PointerStatusText(px, py, rx, ry);
         const timg* v = slot->img;

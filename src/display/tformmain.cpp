@@ -266,6 +266,20 @@ void TFormMain::UpdateCaption() {
     setWindowTitle(Display.Caption());
 }
 
+void TFormMain::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The caption names the pair's kind in the interface's language, and
+    // the status bar the current point.
+    if (event->type() != QEvent::LanguageChange) return;
+    UpdateCaption();
+    QString& point = Display.StatusText[4];
+    const QString name = PointDisplayName(0);
+    if (!shownPointName_.isEmpty() && point.startsWith(shownPointName_ + QStringLiteral(" :")))
+        point = name + point.mid(shownPointName_.size());
+    shownPointName_ = name;
+    StatusBar1->update();
+}
+
 void TFormMain::UpdateLayout() {
     Display.UpdateLayout();
     PlaceControls();

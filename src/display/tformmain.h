@@ -102,6 +102,9 @@ public:
     void LeaveFrameDrawing() { Pointer.LeaveFrameDrawing(); }
 
 protected:
+    void changeEvent(QEvent* event) override;
+    // The current point's name the status bar was given last.
+    QString shownPointName_ = PointDisplayName(0);
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

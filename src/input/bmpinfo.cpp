@@ -2,6 +2,8 @@
 // that a forged size never reaches an allocation.
 #include "input/bmpinfo.h"
 
+#include "core/freetexts.h"
+
 #include "input/picturelimits.h"
 
 namespace {
@@ -25,7 +27,7 @@ constexpr int kBiBitfields = 3;
 } // namespace
 
 bool ReadBmpInfo(const QByteArray& head, std::int64_t fileSize, tbmpinfo& info, QString& error) {
-    const QString damaged = QStringLiteral("En-tête de bitmap invalide");
+    const QString damaged = FreeText("BmpHeader");
     if (head.size() < kFileHeader + 12 || head[0] != 'B' || head[1] != 'M') {
         error = damaged;
         return false;
@@ -55,7 +57,7 @@ bool ReadBmpInfo(const QByteArray& head, std::int64_t fileSize, tbmpinfo& info, 
         return false;
     }
     if (!PictureSizeAllowed(width, height)) {
-        error = QStringLiteral("Image trop grande : %1 x %2 pixels").arg(width).arg(height);
+        error = FreeText("PictureTooLarge").arg(width).arg(height);
         return false;
     }
 
@@ -79,7 +81,7 @@ bool ReadBmpInfo(const QByteArray& head, std::int64_t fileSize, tbmpinfo& info, 
     case 32:
         break;
     default:
-        error = QStringLiteral("Profondeur de bitmap non prise en charge : %1 bits").arg(bitCount);
+        error = FreeText("BmpDepth").arg(bitCount);
         return false;
     }
 
@@ -90,9 +92,7 @@ bool ReadBmpInfo(const QByteArray& head, std::int64_t fileSize, tbmpinfo& info, 
         const std::int64_t stride = ((width * bitCount + 31) / 32) * 4;
         const std::int64_t needed = std::int64_t(dataOffset) + stride * (height - 1);
         if (fileSize < needed) {
-            error = QStringLiteral("Fichier bitmap trop court pour %1 x %2 pixels")
-                        .arg(width)
-                        .arg(height);
+            error = FreeText("BmpShort").arg(width).arg(height);
             return false;
         }
     }

@@ -3,6 +3,8 @@
 // so the functions that hold a setjmp keep only plain data on their stack.
 #include "input/jpegdecode.h"
 
+#include "core/freetexts.h"
+
 #include "input/picturelimits.h"
 
 #include "engine/hugepages.h"
@@ -221,7 +223,7 @@ QString LibMessage(const tsession& s) {
 bool DecodeJpeg(const unsigned char* data, std::size_t size, const tjpegoptions& options,
                 tjpegpicture& out, QString& error, const tjpegpasscallback& onPass) {
     if (data == nullptr || size == 0) {
-        error = QStringLiteral("Fichier JPEG vide");
+        error = FreeText("JpegEmpty");
         return false;
     }
     tsession s{};
@@ -231,17 +233,13 @@ bool DecodeJpeg(const unsigned char* data, std::size_t size, const tjpegoptions&
     if (!ok) {
         error = LibMessage(s);
     } else if (!PictureSizeAllowed(s.cinfo.output_width, s.cinfo.output_height)) {
-        error = QStringLiteral("Image trop grande : %1 x %2 pixels")
-                    .arg(s.cinfo.output_width)
-                    .arg(s.cinfo.output_height);
+        error = FreeText("PictureTooLarge").arg(s.cinfo.output_width).arg(s.cinfo.output_height);
         ok = false;
     } else {
         image = QImage(static_cast<int>(s.cinfo.output_width),
                        static_cast<int>(s.cinfo.output_height), QImage::Format_ARGB32);
         if (image.isNull()) {
-            error = QStringLiteral("Mémoire insuffisante pour une image de %1 x %2 pixels")
-                        .arg(s.cinfo.output_width)
-                        .arg(s.cinfo.output_height);
+            error = FreeText("OutOfMemoryFor").arg(s.cinfo.output_width).arg(s.cinfo.output_height);
             ok = false;
         } else {
             AdviseHugePages(image.bits(), std::size_t(image.sizeInBytes()));
@@ -255,7 +253,7 @@ bool DecodeJpeg(const unsigned char* data, std::size_t size, const tjpegoptions&
     const bool palette = s.palette;
     if (s.created) jpeg_destroy_decompress(&s.cinfo);
     if (!ok) {
-        if (error.isEmpty()) error = QStringLiteral("Fichier JPEG illisible");
+        if (error.isEmpty()) error = FreeText("JpegUnreadable");
         return false;
     }
     out.image = std::move(image);
@@ -267,12 +265,12 @@ bool DecodeJpegFile(const QString& fileName, const tjpegoptions& options, tjpegp
                     QString& error, const tjpegpasscallback& onPass) {
     QFile file(fileName);
     if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("Impossible d'ouvrir le fichier");
+        error = FreeText("CannotOpen");
         return false;
     }
     const qint64 size = file.size();
     if (size <= 0) {
-        error = QStringLiteral("Fichier JPEG vide");
+        error = FreeText("JpegEmpty");
         return false;
     }
     // Mapping spares a copy of the whole file; fall back to reading it.

@@ -3,6 +3,8 @@
 // start-of-image marker. Every read is bounded by the data it is given.
 #include "input/mpofile.h"
 
+#include "core/freetexts.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -213,12 +215,12 @@ bool DecodeMpoPicture(const QString& fileName, int index, const tjpegoptions& op
                       tjpegpicture& out, QString& error) {
     QFile file(fileName);
     if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("Impossible d'ouvrir le fichier");
+        error = FreeText("CannotOpen");
         return false;
     }
     const qint64 size = file.size();
     if (size <= 0) {
-        error = QStringLiteral("Fichier MPO vide");
+        error = FreeText("MpoEmpty");
         return false;
     }
     QByteArray copy;
@@ -226,7 +228,7 @@ bool DecodeMpoPicture(const QString& fileName, int index, const tjpegoptions& op
     if (data == nullptr) {
         copy = file.readAll();
         if (copy.size() != size) {
-            error = QStringLiteral("Lecture du fichier MPO impossible");
+            error = FreeText("MpoUnreadable");
             return false;
         }
         data = reinterpret_cast<const std::uint8_t*>(copy.constData());
@@ -236,16 +238,13 @@ bool DecodeMpoPicture(const QString& fileName, int index, const tjpegoptions& op
         FindMpoPictures(data, std::size_t(size), pictures, std::size_t(index) + 1);
     bool ok = false;
     if (how == tmpoindex::None) {
-        error = QStringLiteral("Fichier MPO illisible : pas d'image JPEG au début");
+        error = FreeText("MpoNoJpeg");
     } else if (index < 0 || std::size_t(index) >= pictures.size()) {
-        error = QStringLiteral("Fichier MPO sans image n° %1 (le fichier n'en contient que %2)")
-                    .arg(index + 1)
-                    .arg(pictures.size());
+        error = FreeText("MpoNoPicture").arg(index + 1).arg(pictures.size());
     } else {
         const tmpopicture& p = pictures[std::size_t(index)];
         ok = DecodeJpeg(data + p.offset, p.size, options, out, error);
-        if (!ok)
-            error = QStringLiteral("Image n° %1 du fichier MPO : %2").arg(index + 1).arg(error);
+        if (!ok) error = FreeText("MpoPicture").arg(index + 1).arg(error);
     }
     if (copy.isEmpty()) file.unmap(const_cast<std::uint8_t*>(data));
     return ok;

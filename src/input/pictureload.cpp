@@ -3,6 +3,8 @@
 // formats Qt does not read), conversion to the 32-bit view layout.
 #include "input/pictureload.h"
 
+#include "core/freetexts.h"
+
 #include "input/decodeahead.h"
 
 #include "core/regularfile.h"
@@ -156,9 +158,7 @@ LoadStatus ReadWithQt(const QString& fileName, const char* format, QImage& image
     reader.setAutoTransform(false);
     const QSize size = reader.size();
     if (size.isValid() && !PictureSizeAllowed(size.width(), size.height())) {
-        error = QStringLiteral("Image trop grande : %1 x %2 pixels")
-                    .arg(size.width())
-                    .arg(size.height());
+        error = FreeText("PictureTooLarge").arg(size.width()).arg(size.height());
         return LoadStatus::DecoderError;
     }
     QImage read;
@@ -169,7 +169,7 @@ LoadStatus ReadWithQt(const QString& fileName, const char* format, QImage& image
     bits = QtBits(read);
     image = ToViewPicture(read);
     if (image.isNull()) {
-        error = QStringLiteral("Mémoire insuffisante");
+        error = FreeText("OutOfMemory");
         return LoadStatus::DecoderError;
     }
     return LoadStatus::Loaded;
@@ -186,7 +186,7 @@ bool MagickCanRead(const char* coder) {
 LoadStatus ReadWithMagick(const QString& fileName, const char* coder, QImage& image, int& bits,
                           QString& error) {
     if (!MagickCanRead(coder)) {
-        error = QStringLiteral("Aucun décodeur disponible pour le format %1").arg(coder);
+        error = FreeText("NoDecoder").arg(coder);
         return LoadStatus::DecoderError;
     }
     QFile file(fileName);
@@ -197,7 +197,7 @@ LoadStatus ReadWithMagick(const QString& fileName, const char* coder, QImage& im
     // The whole file goes to the decoder in memory: no picture the program
     // accepts needs more than its raw pixels plus headers.
     if (file.size() > kMaxPicturePixels * 4 + (std::int64_t(1) << 20)) {
-        error = QStringLiteral("Fichier trop grand");
+        error = FreeText("FileTooLarge");
         return LoadStatus::DecoderError;
     }
     const QByteArray bytes = file.readAll();
@@ -214,16 +214,16 @@ LoadStatus ReadWithMagick(const QString& fileName, const char* coder, QImage& im
         }
         const std::int64_t w = picture.columns(), h = picture.rows();
         if (w == 0 || h == 0) {
-            error = QStringLiteral("Image vide");
+            error = FreeText("PictureEmptyFile");
             return LoadStatus::DecoderError;
         }
         if (!PictureSizeAllowed(w, h)) {
-            error = QStringLiteral("Image trop grande : %1 x %2 pixels").arg(w).arg(h);
+            error = FreeText("PictureTooLarge").arg(w).arg(h);
             return LoadStatus::DecoderError;
         }
         QImage out(int(w), int(h), QImage::Format_ARGB32);
         if (out.isNull()) {
-            error = QStringLiteral("Mémoire insuffisante");
+            error = FreeText("OutOfMemory");
             return LoadStatus::DecoderError;
         }
         const bool matte = picture.matte();
@@ -341,13 +341,13 @@ LoadStatus DecodeAsStored(const QString& fileName, QImage& image, int& bits, QSt
         return LoadStatus::DecoderError;
     }
     if (info.size() == 0) {
-        error = QStringLiteral("Fichier vide");
+        error = FreeText("FileEmpty");
         return LoadStatus::DecoderError;
     }
     const QString ext = info.suffix().toLower();
     const tformat* format = FindFormat(ext);
     if (format == nullptr) {
-        error = QStringLiteral("Extension de fichier image inconnue (.%1)").arg(ext);
+        error = FreeText("UnknownExtension").arg(ext);
         return LoadStatus::DecoderError;
     }
 
@@ -402,7 +402,7 @@ LoadStatus DecodeAsStored(const QString& fileName, QImage& image, int& bits, QSt
     }
     if (status != LoadStatus::Loaded) {
         if (format->qt == nullptr && format->magick == nullptr)
-            error = QStringLiteral("Aucun décodeur disponible pour le format .%1").arg(ext);
+            error = FreeText("NoDecoderExt").arg(ext);
         return LoadStatus::DecoderError;
     }
     if (headerBits != 0) bits = headerBits;
@@ -427,7 +427,7 @@ bool LoadPictureFile(QImage& Bitmap, const QString& FileName, QString& Info, tlo
     const QString ext = info.suffix().isEmpty() ? QString() : "." + info.suffix().toUpper();
     if (ext.isEmpty() || !QString::fromUtf8(OpenPictureFilter).toUpper().contains(ext)) {
         r.status = LoadStatus::UnknownType;
-        r.message = QStringLiteral("Type de Fichier Image Inconnu : %1").arg(ext);
+        r.message = FreeText("PictureUnknownType").arg(ext);
         user.ShowMessage(r.message);
         return false;
     }
@@ -458,9 +458,8 @@ bool LoadPictureFile(QImage& Bitmap, const QString& FileName, QString& Info, tlo
         return false;
     }
     if (!upright.problem.isEmpty())
-        user.ShowNotice(
-            QStringLiteral("%1\nOrientation EXIF illisible (%2) : image lue telle quelle")
-                .arg(QDir::toNativeSeparators(FileName), upright.problem));
+        user.ShowNotice(FreeText("OrientationIgnored")
+                            .arg(QDir::toNativeSeparators(FileName), upright.problem));
     Info = FormatImageInfo(decoded.width(), decoded.height(), bits);
     r.status = LoadStatus::Loaded;
     r.bits = bits;

@@ -2,6 +2,8 @@
 // composite splits and the reload of the pair from its files.
 #include "input/viewloader.h"
 
+#include "core/freetexts.h"
+
 #include "core/paths.h"
 #include "core/settings.h"
 #include "core/stereokinds.h"
@@ -463,8 +465,7 @@ void tviewloader::ReloadViews(int Kind) {
             !PictureSizeAllowed(std::int64_t(w), std::int64_t(h))) {
             // The view stays as read, its points with it: the record says so.
             view->dz = 1.0;
-            host_.ShowMessage(QStringLiteral("Correction de grandissement refusée pour %1 :\n"
-                                             "%2 x %3 pixels, au-delà de la limite de %4 pixels")
+            host_.ShowMessage(FreeText("MagnificationRefused")
                                   .arg(view->filename)
                                   .arg(w, 0, 'f', 0)
                                   .arg(h, 0, 'f', 0)

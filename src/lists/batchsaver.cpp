@@ -5,9 +5,6 @@ namespace {
 tbatchsaver* installed = nullptr;
 } // namespace
 
-const char* const BatchSaverMissingText =
-    "Traitement par lots impossible : la fenêtre de sauvegarde n'est pas disponible";
-
 tbatchsaver* BatchSaver() {
     return installed;
 }

@@ -18,8 +18,7 @@ public:
 };
 
 // The save dialog's saver (not owned); null until the program installs one,
-// and then the batch refuses to start with BatchSaverMissingText.
+// and then the batch refuses to start with the run-time text
+// "BatchSaverMissing".
 tbatchsaver* BatchSaver();
 void SetBatchSaver(tbatchsaver* saver);
-
-extern const char* const BatchSaverMissingText;

@@ -1,6 +1,7 @@
 // The walk over the list, the slideshow and the batch save.
 #include "lists/slideshow.h"
 
+#include "core/freetexts.h"
 #include "core/runflags.h"
 #include "lists/batchsaver.h"
 
@@ -8,14 +9,8 @@
 
 #include <algorithm>
 
-const char* const EndOfListText = "Fin de Liste";
-const char* const BatchDoneText = "Fini - %1 images traitées";
-const char* const BatchStoppedText = "Stoppé - %1 images traitées / %2 prévues";
-
 namespace {
 
-const char* const ListCaptionText = "Liste";
-const char* const SlideshowCaption = "Diaporama";
 // The batch's ticks follow each other closely; the event loop runs between them.
 constexpr int kBatchTickMs = 100;
 // "Continuer..." shows its first entry almost at once.
@@ -70,7 +65,7 @@ bool tslideshow::Step(int s) {
 
 void tslideshow::EndOfList() {
     StopSequence();
-    host_.ShowMessage(QString::fromUtf8(EndOfListText), QString::fromUtf8(ListCaptionText));
+    host_.ShowMessage(FreeText("EndOfList"), FreeText("ListMessageCaption"));
 }
 
 bool tslideshow::StepPairs(int s) {
@@ -182,8 +177,7 @@ void tslideshow::ContinueSlideshow() {
 
 bool tslideshow::StartBatch(tbatchsaver* saver) {
     if (!saver) {
-        host_.ShowMessage(QString::fromUtf8(BatchSaverMissingText),
-                          QString::fromUtf8(SlideshowCaption));
+        host_.ShowMessage(FreeText("BatchSaverMissing"), FreeText("SlideshowCaption"));
         return false;
     }
     StopSequence();
@@ -264,8 +258,7 @@ void tslideshow::FinishBatch() {
     host_.StopTimer();
     const int total = list_.ListL.size();
     host_.BatchProgress(0, total, QString());
-    const QString text = reachedEnd_
-                             ? QString::fromUtf8(BatchDoneText).arg(BatchCount)
-                             : QString::fromUtf8(BatchStoppedText).arg(BatchCount).arg(total);
-    host_.ShowMessage(text, QString::fromUtf8(SlideshowCaption));
+    const QString text = reachedEnd_ ? FreeText("BatchDone").arg(BatchCount)
+                                     : FreeText("BatchStopped").arg(BatchCount).arg(total);
+    host_.ShowMessage(text, FreeText("SlideshowCaption"));
 }

@@ -89,7 +89,3 @@ private:
     bool reachedEnd_ = false;
     bool inTick_ = false;
 };
-
-extern const char* const EndOfListText;    // "Fin de Liste"
-extern const char* const BatchDoneText;    // "Fini - %d images traitées"
-extern const char* const BatchStoppedText; // "Stoppé - %d images traitées / %d prévues"

@@ -1,6 +1,7 @@
 // The list of pairs and the list window's edits on it.
 #include "lists/tdiaporama.h"
 
+#include "core/freetexts.h"
 #include "core/stereokinds.h"
 
 #include <algorithm>
@@ -31,7 +32,7 @@ int ListKindPosition(int kind) {
 
 QString ListCaption(int kind) {
     const QString name = kind >= 0 && kind < kStereoKindCount ? StereoKindNames[kind] : QString();
-    return QStringLiteral("Liste:") + name;
+    return FreeText("ListCaption").arg(name);
 }
 
 void tdiaporama::Edited() {

@@ -1,6 +1,7 @@
 // The slideshow options window: its controls, the timer and the commands.
 #include "lists/tformdiaporama.h"
 
+#include "core/freetexts.h"
 #include "core/settings.h"
 #include "core/stereokinds.h"
 #include "lists/batchsaver.h"
@@ -22,9 +23,6 @@
 
 namespace {
 
-const char* const BatchWarningText = "Initialisez ou Vérifiez les options de Diaporama et de "
-                                     "Sauvegarde avant de Lancer cette Fonction";
-const char* const BatchWarningCaption = "Batch de Sauvegarde";
 // A display time that is not a number.
 constexpr int kFallbackInterval = 100;
 
@@ -187,7 +185,7 @@ void TFormDiaporama::StopSequence() {
 
 void TFormDiaporama::SaveBatchCommand() {
     // The answer does not matter: the options window follows either way.
-    AskYesNo(QString::fromUtf8(BatchWarningText), QString::fromUtf8(BatchWarningCaption));
+    AskYesNo(FreeText("BatchWarning"), FreeText("BatchWarningCaption"));
     ExecOptions();
     if (!Diaporama.Ready) return;
     tbatchsaver* saver = BatchSaver();

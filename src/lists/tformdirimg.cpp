@@ -303,8 +303,7 @@ bool TFormDirImg::eventFilter(QObject* watched, QEvent* event) {
 
 void TFormDirImg::OpenFolder(tside& s) {
     const bool left = &s == &L;
-    const QString title = left ? QString::fromUtf8("Choisissez le Répertoire Gauche")
-                               : QString::fromUtf8("Choisissez le Répertoire Droit");
+    const QString title = FreeText(left ? "SorterLeftFolder" : "SorterRightFolder");
     const QString chosen = PickFile(title, s.Data.Folder, QStringLiteral("Images"));
     if (chosen.isEmpty()) return;
     const QFileInfo info(chosen);
@@ -353,8 +352,7 @@ void TFormDirImg::DelPressed(tside& s, bool leftButton) {
         RefreshSide(s);
         return;
     }
-    if (!Confirm(QStringLiteral("Ligne: %1").arg(s.Data.Selected), QStringLiteral("Delete")))
-        return;
+    if (!Confirm(FreeText("SorterLine").arg(s.Data.Selected), FreeText("SorterDelete"))) return;
     s.Data.DeleteSelected();
     RefillBox(s);
     ShowPicture(s);

@@ -1,6 +1,7 @@
 // The list window: its controls, its commands and drag and drop.
 #include "lists/tformlist.h"
 
+#include "core/freetexts.h"
 #include "core/paths.h"
 #include "core/settings.h"
 #include "core/stereokinds.h"
@@ -207,6 +208,8 @@ TFormList::TFormList(TFormDiaporama& diaporama, QWidget* parent)
     StatusBar1->setSizeGripEnabled(false);
     LabelCounts = new QLabel;
     LabelCounts->setObjectName(QStringLiteral("LabelCounts"));
+    // The counts are rebuilt in each language from the run-time texts.
+    LabelCounts->setProperty("lngRuntime", true);
     LabelProgress = new QLabel;
     LabelProgress->setObjectName(QStringLiteral("LabelProgress"));
     ProgressBatch = new QProgressBar;
@@ -236,10 +239,9 @@ TFormList::TFormList(TFormDiaporama& diaporama, QWidget* parent)
         QStringList names;
         for (int kind : kListKinds) names << StereoKindNames[kind];
         bool ok = false;
-        const QString chosen =
-            QInputDialog::getItem(this, QString::fromUtf8("Type de Fichiers Stéréo:"),
-                                  QString::fromUtf8("Type de Fichiers Stéréo:"), names,
-                                  current >= 0 && current < names.size() ? current : 0, false, &ok);
+        const QString chosen = QInputDialog::getItem(
+            this, FreeText("ListKindQuestion"), FreeText("ListKindQuestion"), names,
+            current >= 0 && current < names.size() ? current : 0, false, &ok);
         return ok ? static_cast<int>(names.indexOf(chosen)) : -1;
     };
 
@@ -270,21 +272,21 @@ void TFormList::Append(tcolumn c, const QString& title, QString& folder, const Q
 }
 
 void TFormList::SpeedButtonLeftClick() {
-    Append(tcolumn::Left, QStringLiteral("Ouvrir : Vue Gauche"), Settings.OpenDirL,
+    Append(tcolumn::Left, OpenDialogTitle(KindLeft), Settings.OpenDirL,
            ReadablePictureFilter());
     list_.ListKind = 1;
     Edited();
 }
 
 void TFormList::SpeedButtonRightClick() {
-    Append(tcolumn::Right, QStringLiteral("Ouvrir : Vue Droite"), Settings.OpenDirR,
+    Append(tcolumn::Right, OpenDialogTitle(KindRight), Settings.OpenDirR,
            ReadablePictureFilter());
     list_.ListKind = 1;
     Edited();
 }
 
 void TFormList::SpeedButtonParamClick() {
-    Append(tcolumn::Left, QString::fromUtf8("Ouvrir : Fichier de Paramètres"), Settings.OpenDirPrm,
+    Append(tcolumn::Left, OpenDialogTitle(KindParams), Settings.OpenDirPrm,
            QString::fromUtf8(ParamFileFilter));
     list_.ListKind = 10;
     Edited();
@@ -442,9 +444,13 @@ void TFormList::RefreshLists() {
     fill(ListBoxL, list_.ListL);
     fill(ListBoxR, list_.ListR);
     setWindowTitle(ListCaption(list_.ListKind));
-    LabelCounts->setText(QString::fromUtf8("Gauche : %1   Droite : %2")
-                             .arg(list_.ListL.size())
-                             .arg(list_.ListR.size()));
+    LabelCounts->setText(FreeText("ListCounts").arg(list_.ListL.size()).arg(list_.ListR.size()));
+}
+
+void TFormList::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The caption and the counts follow the interface's language.
+    if (event->type() == QEvent::LanguageChange) RefreshLists();
 }
 
 void TFormList::TakePairs(const QStringList& left, const QStringList& right) {

@@ -87,6 +87,7 @@ public:
     std::function<int(int current)> AskStereoKind;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 

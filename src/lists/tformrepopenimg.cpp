@@ -1,6 +1,7 @@
 // The folder redirection dialog: its controls, texts and handlers.
 #include "lists/tformrepopenimg.h"
 
+#include "core/freetexts.h"
 #include "core/runflags.h"
 #include "core/settings.h"
 
@@ -113,13 +114,13 @@ void TFormRepOpenImg::Browse(const QString& title, const QString& folder, const 
 }
 
 void TFormRepOpenImg::SpeedButtonRepLClick() {
-    Browse(QString::fromUtf8("Choisir Répertoire des Vues Gauches"), Settings.DirOpenImgL,
-           QStringLiteral("Left_Folder"), EditRepL);
+    Browse(FreeText("RedirectLeftTitle"), Settings.DirOpenImgL, QStringLiteral("Left_Folder"),
+           EditRepL);
 }
 
 void TFormRepOpenImg::SpeedButtonRepRClick() {
-    Browse(QString::fromUtf8("Choisir Répertoire des Vues Droites"), Settings.DirOpenImgR,
-           QStringLiteral("Right_Folder"), EditRepR);
+    Browse(FreeText("RedirectRightTitle"), Settings.DirOpenImgR, QStringLiteral("Right_Folder"),
+           EditRepR);
 }
 
 void TFormRepOpenImg::BitBtnOkClick() {

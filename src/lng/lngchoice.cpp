@@ -42,6 +42,14 @@ QString ChooseLanguageOk(const tlngfolders& folders, const QString& selection,
     return name;
 }
 
+QString ChooseBuiltInLanguage(const tlngfolders& folders, const tlngactions& actions) {
+    if (actions.applyBuiltIn) actions.applyBuiltIn();
+    const QString current = CurrentLngPath(folders);
+    QFile::remove(current);
+    ensureCurrent(current, actions);
+    return QString();
+}
+
 QString ChooseLanguageCancel(const tlngfolders& folders, const tlngactions& actions) {
     const QString current = CurrentLngPath(folders);
     ensureCurrent(current, actions);

@@ -11,6 +11,8 @@
 struct tlngactions {
     std::function<bool(const QString& path)> apply;
     std::function<bool(const QString& path)> save;
+    // Back to the built-in French.
+    std::function<void()> applyBuiltIn;
 };
 
 // OK with selection (a bare name, "" when nothing is selected): a chosen file
@@ -21,6 +23,10 @@ struct tlngactions {
 // was copied.
 QString ChooseLanguageOk(const tlngfolders& folders, const QString& selection,
                          const QString& selectedName, const tlngactions& actions);
+// OK with the built-in French chosen: it is applied and current.lng becomes
+// a copy of it (so that Cancel later comes back to French); returns "", the
+// setting that names no language file.
+QString ChooseBuiltInLanguage(const tlngfolders& folders, const tlngactions& actions);
 // Cancel: the interface returns to current.lng (written first when missing);
 // returns "current.lng".
 QString ChooseLanguageCancel(const tlngfolders& folders, const tlngactions& actions);

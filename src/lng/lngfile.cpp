@@ -103,8 +103,10 @@ QStringList ListLanguageFiles(const tlngfolders& folders) {
 void WriteLngStrings(tinifile& ini, const tlngstrings& strings) {
     for (const tstringkey& k : kStringKeys)
         ini.WriteString(QLatin1String(k.section), QLatin1String(k.key), strings.*(k.value));
+    // A line break of a text is written "\n", as a line holds one value.
     for (const QString& key : FreeTextKeys())
-        ini.WriteString(QStringLiteral("Texts"), key, FreeText(key.toLatin1().constData()));
+        ini.WriteString(QStringLiteral("Texts"), key,
+                        FreeText(key).replace(u'\n', QStringLiteral("\\n")));
 }
 
 void ReadLngStrings(const tinifile& ini, tlngstrings& strings) {
@@ -113,7 +115,8 @@ void ReadLngStrings(const tinifile& ini, tlngstrings& strings) {
         if (!v.isEmpty()) strings.*(k.value) = v;
     }
     for (const QString& key : FreeTextKeys())
-        SetFreeText(key, ini.ReadString(QStringLiteral("Texts"), key, QString()));
+        SetFreeText(key, ini.ReadString(QStringLiteral("Texts"), key, QString())
+                             .replace(QStringLiteral("\\n"), QStringLiteral("\n")));
     const QString lang =
         ini.ReadString(QStringLiteral("File"), QStringLiteral("Language"), QString());
     if (!lang.trimmed().isEmpty()) strings.Language = lang.trimmed().toLower();
@@ -122,26 +125,25 @@ void ReadLngStrings(const tinifile& ini, tlngstrings& strings) {
 bool ReadLanguageFile(const QString& path, tinifile& ini, QString* message) {
     auto fail = [&](const QString& cause) {
         ini.Clear();
-        if (message)
-            *message = QStringLiteral("Fichier langue non appliqué : %1\n%2").arg(path, cause);
+        if (message) *message = FreeText("LngNotApplied").arg(path, cause);
         return false;
     };
     switch (ini.Load(path)) {
     case tiniload::Missing:
-        return fail(QStringLiteral("le fichier n'existe pas."));
+        return fail(FreeText("LngMissing"));
     case tiniload::NotRegular:
-        return fail(QStringLiteral("ce n'est pas un fichier ordinaire."));
+        return fail(FreeText("LngNotRegular"));
     case tiniload::Unreadable:
-        return fail(QStringLiteral("le fichier ne peut pas être lu."));
+        return fail(FreeText("LngUnreadable"));
     case tiniload::TooLarge:
-        return fail(QStringLiteral("le fichier est trop grand pour un fichier langue."));
+        return fail(FreeText("LngTooLarge"));
     case tiniload::Ok:
         break;
     }
     const QStringList sections = ini.Sections();
     const bool named = std::any_of(sections.begin(), sections.end(),
                                    [](const QString& s) { return !s.trimmed().isEmpty(); });
-    if (!named) return fail(QStringLiteral("aucune section [ ] : ce n'est pas un fichier langue."));
+    if (!named) return fail(FreeText("LngNoSection"));
     if (message) message->clear();
     return true;
 }
@@ -150,7 +152,7 @@ bool WriteLanguageFile(const QString& path, const tlngstrings& strings,
                        const std::vector<tlngwindow>& windows, QString* message) {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) {
-        if (message) *message = QStringLiteral("Impossible de créer le dossier %1").arg(folder);
+        if (message) *message = FreeText("LngCannotCreateFolder").arg(folder);
         return false;
     }
     tinifile ini;
@@ -160,8 +162,7 @@ bool WriteLanguageFile(const QString& path, const tlngstrings& strings,
     WriteLngStrings(ini, strings);
     for (const tlngwindow& w : windows) WriteLngWindow(ini, w);
     if (!ini.Save()) {
-        if (message)
-            *message = QStringLiteral("Impossible d'écrire le fichier langue %1").arg(path);
+        if (message) *message = FreeText("LngCannotWrite").arg(path);
         return false;
     }
     if (message) message->clear();

@@ -1,6 +1,8 @@
 // The texts of the windows written to and read from a language file.
 #include "lng/lngtexts.h"
 
+#include <map>
+
 namespace {
 
 const QString kCaption = QStringLiteral("Caption");
@@ -47,6 +49,30 @@ void WriteLngWindow(tinifile& ini, const tlngwindow& window) {
             if (c.kind == tlngkind::Combo) ini.WriteInteger(c.name, kIndex, c.itemIndex);
         }
     }
+}
+
+QStringList LngSectionConflicts(const std::vector<tlngwindow>& windows) {
+    struct tfirst {
+        const tlngcontrol* control;
+        QString window;
+    };
+    std::map<QString, tfirst> seen;
+    QStringList conflicts;
+    for (const tlngwindow& w : windows)
+        for (const tlngcontrol& c : w.controls) {
+            if (c.name.isEmpty()) continue;
+            const auto [it, isNew] = seen.try_emplace(c.name, tfirst{&c, w.name});
+            if (isNew) continue;
+            const tlngcontrol& f = *it->second.control;
+            // A push button and a tool button alike write Caption and Hint.
+            const bool same = f.caption == c.caption && f.hint == c.hint && f.items == c.items;
+            if (!same)
+                conflicts << QStringLiteral("%1 (%2, %3): \"%4\" / \"%5\"")
+                                 .arg(c.name, it->second.window, w.name,
+                                      f.caption + f.hint + f.items.join(u','),
+                                      c.caption + c.hint + c.items.join(u','));
+        }
+    return conflicts;
 }
 
 bool ReadLngWindow(const tinifile& ini, tlngwindow& window) {

@@ -47,6 +47,11 @@ inline constexpr const char* LngMainWindowName = "FormMain";
 // by controls of the same name takes the last writer's texts.
 void WriteLngWindow(tinifile& ini, const tlngwindow& window);
 
+// The section names that two controls (of one window or of several) share
+// with different texts, each with the windows concerned: a file holds one
+// text per section, so one of them would show the other's.
+QStringList LngSectionConflicts(const std::vector<tlngwindow>& windows);
+
 // Reads the texts of the file into window: nothing changes when the window's
 // section has no Caption (or an empty one). An empty value never replaces a
 // text. A combo box or tab list takes the file's items when the file has as

@@ -2,6 +2,8 @@
 // or written from the program's windows.
 #include "lng/lngwidgets_ui.h"
 
+#include "core/freetexts.h"
+#include "core/stereokinds.h"
 #include "core/uilanguage.h"
 #include "lng/qtlanguage.h"
 
@@ -31,6 +33,43 @@ namespace {
 
 QList<QWidget*> (*windowSource)() = nullptr;
 
+// The built-in French texts of every window, as a language file would hold
+// them, taken before any language file is applied.
+tinifile& builtInTexts() {
+    static tinifile ini;
+    return ini;
+}
+bool builtInTaken = false;
+
+QList<QWidget*> sourceWindows() {
+    return windowSource ? windowSource() : QList<QWidget*>();
+}
+
+// Windows that build texts of their own rebuild them.
+void tellLanguageChanged(const QList<QWidget*>& windows) {
+    for (QWidget* w : windows) {
+        if (!w) continue;
+        QEvent changed(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(w, &changed);
+        w->update();
+    }
+}
+
+// The texts of ini put on windows (see ReadLngWindow).
+void applyTexts(const tinifile& ini, const QList<QWidget*>& windows) {
+    for (QWidget* w : windows) {
+        if (!w) continue;
+        tlngwindow texts = DescribeLngWindow(w);
+        if (ReadLngWindow(ini, texts)) SetLngWindow(w, texts);
+    }
+}
+
+// A text with a word of two letters or more in it.
+bool hasWords(const QString& text) {
+    static const QRegularExpression word(QStringLiteral("[^\\W\\d_]{2,}"));
+    return text.contains(word);
+}
+
 // Qt's default tool tip of an action is its text without '&' and "...":
 // only a tip of its own is a text of the file.
 QString ownToolTip(const QAction* a) {
@@ -41,6 +80,7 @@ QString ownToolTip(const QAction* a) {
     return tip == plain.trimmed() || tip == plain ? QString() : tip;
 }
 
+// Controls marked with the property lngHintOnly carry only their hint.
 // Controls marked with the property lngRuntime are left out: the code
 // rebuilds their texts itself from the run-time texts (core/freetexts).
 // Texts the code placed without naming their control (form labels, plain
@@ -90,6 +130,11 @@ bool describe(QObject* o, const QString& name, tlngcontrol& c) {
     auto* w = qobject_cast<QWidget*>(o);
     if (!w || qobject_cast<QStatusBar*>(w)) return false;
     c.hint = w->toolTip();
+    // A control whose caption shows the state: only its hint is a text.
+    if (w->property("lngHintOnly").toBool()) {
+        c.kind = tlngkind::HintOnly;
+        return !c.hint.isEmpty();
+    }
     if (auto* m = qobject_cast<QMenu*>(w)) {
         c.kind = tlngkind::Caption;
         c.caption = m->title();
@@ -97,10 +142,13 @@ bool describe(QObject* o, const QString& name, tlngcontrol& c) {
         c.kind = tlngkind::Button;
         c.caption = b->text();
     } else if (auto* t = qobject_cast<QToolButton*>(w)) {
-        // A tool button showing an action takes its texts from the action.
-        if (t->defaultAction()) return false;
+        // A tool button showing an action takes its texts from the action,
+        // unless it shows texts of its own.
+        const QVariant own = t->property("lngOwnText");
+        if (t->defaultAction() && !own.isValid()) return false;
         c.kind = tlngkind::Caption;
-        c.caption = t->text();
+        c.caption = own.isValid() ? own.toString() : t->text();
+        if (own.isValid()) c.hint = t->property("lngOwnHint").toString();
     } else if (auto* k = qobject_cast<QCheckBox*>(w)) {
         c.kind = tlngkind::Caption;
         c.caption = k->text();
@@ -108,6 +156,11 @@ bool describe(QObject* o, const QString& name, tlngcontrol& c) {
         c.kind = tlngkind::Caption;
         c.caption = r->text();
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
+        // A label showing only a number or a sign is a read-out, no text.
+        if (!hasWords(l->text())) {
+            c.kind = tlngkind::HintOnly;
+            return !c.hint.isEmpty();
+        }
         c.kind = tlngkind::Caption;
         c.caption = l->text();
     } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
@@ -150,8 +203,7 @@ void walk(QObject* parent, tlngwindow& out) {
             const char* kind = "";
             const QString text = unnamedText(o, &kind);
             // A text that is only a number or a sign is no text to translate.
-            if (text.contains(QRegularExpression(QStringLiteral("[^\\W\\d_]{2,}"))))
-                name = givenName(o, window, kind, text);
+            if (hasWords(text)) name = givenName(o, window, kind, text);
         }
         tlngcontrol c;
         // A control whose text the code rebuilds in each language.
@@ -170,6 +222,7 @@ void setCaption(QObject* o, const QString& text) {
     } else if (auto* m = qobject_cast<QMenu*>(o)) {
         if (m->title() != text) m->setTitle(text);
     } else if (auto* b = qobject_cast<QAbstractButton*>(o)) {
+        if (b->property("lngOwnText").isValid()) b->setProperty("lngOwnText", text);
         if (b->text() != text) b->setText(text);
     } else if (auto* l = qobject_cast<QLabel*>(o)) {
         if (l->text() != text) l->setText(text);
@@ -220,6 +273,7 @@ void SetLngWindow(QWidget* window, const tlngwindow& texts) {
         if (auto* a = qobject_cast<QAction*>(o)) {
             if (!c.hint.isEmpty() && a->toolTip() != c.hint) a->setToolTip(c.hint);
         } else if (auto* w = qobject_cast<QWidget*>(o)) {
+            if (w->property("lngOwnHint").isValid()) w->setProperty("lngOwnHint", c.hint);
             if (w->toolTip() != c.hint) w->setToolTip(c.hint);
         }
     }
@@ -236,28 +290,22 @@ bool ApplyLanguageToWindows(const QString& path, const QList<QWidget*>& windows,
     });
     if (ok && !windows.isEmpty() && !namesAWindow) {
         ok = false;
-        if (message)
-            *message = QStringLiteral("Fichier langue non appliqué : %1\n%2")
-                           .arg(path, QStringLiteral("il ne donne le titre d'aucune fenêtre."));
+        if (message) *message = FreeText("LngNotApplied").arg(path, FreeText("LngNoWindow"));
     }
     if (ok) {
+        // The French a language may leave unsaid is the built-in one.
+        if (!builtInTaken && windows == sourceWindows()) RememberBuiltInLanguage();
+        // Run-time texts a file does not give are the built-in ones, not
+        // those of the language applied before.
+        ResetFreeTexts();
         ReadLngStrings(ini, LngStrings);
+        InitStereoKinds();
         SetUiLanguage(LngStrings.Language);
         InstallQtTranslation(LngStrings.Language);
-        for (QWidget* w : windows) {
-            if (!w) continue;
-            tlngwindow texts = DescribeLngWindow(w);
-            if (ReadLngWindow(ini, texts)) SetLngWindow(w, texts);
-        }
+        applyTexts(ini, windows);
     }
-    // Windows that build texts of their own rebuild them, also when nothing
-    // was applied.
-    for (QWidget* w : windows) {
-        if (!w) continue;
-        QEvent changed(QEvent::LanguageChange);
-        QCoreApplication::sendEvent(w, &changed);
-        w->update();
-    }
+    // Also when nothing was applied.
+    tellLanguageChanged(windows);
     return ok;
 }
 
@@ -270,6 +318,27 @@ bool SaveLanguageOfWindows(const QString& path, const QList<QWidget*>& windows, 
 
 void SetLngWindowSource(QList<QWidget*> (*source)()) {
     windowSource = source;
+    builtInTaken = false;
+    builtInTexts().Clear();
+}
+
+void RememberBuiltInLanguage() {
+    tinifile& ini = builtInTexts();
+    ini.Clear();
+    for (QWidget* w : sourceWindows())
+        if (w) WriteLngWindow(ini, DescribeLngWindow(w));
+    builtInTaken = true;
+}
+
+void ApplyBuiltInLanguage() {
+    LngStrings = tlngstrings();
+    ResetFreeTexts();
+    InitStereoKinds();
+    SetUiLanguage(LngStrings.Language);
+    InstallQtTranslation(LngStrings.Language);
+    const QList<QWidget*> windows = sourceWindows();
+    if (builtInTaken) applyTexts(builtInTexts(), windows);
+    tellLanguageChanged(windows);
 }
 
 bool ApplyLanguageFile(const QString& path, QString* message) {

@@ -28,6 +28,14 @@ bool SaveLanguageOfWindows(const QString& path, const QList<QWidget*>& windows,
 // installs it; without it the two calls below see no window.
 void SetLngWindowSource(QList<QWidget*> (*source)());
 
+// Takes the texts of the program's windows as they stand as the built-in
+// French (the start-up calls it before any language file is applied; the
+// first file applied takes them otherwise).
+void RememberBuiltInLanguage();
+// Back to the built-in French: every window's texts, the run-time texts,
+// the free strings, Qt's own texts.
+void ApplyBuiltInLanguage();
+
 // The same over the program's windows.
 bool ApplyLanguageFile(const QString& path, QString* message = nullptr);
 bool SaveLanguageFile(const QString& path, QString* message = nullptr);

@@ -1,6 +1,7 @@
 // The text editor window.
 #include "lng/tformedit.h"
 
+#include "core/freetexts.h"
 #include "lng/lngfile.h"
 
 #include <QFile>
@@ -139,8 +140,7 @@ bool TFormEdit::LoadFile(const QString& path) {
         if (ok)
             text = DecodeText(f.readAll());
         else
-            QMessageBox::warning(this, windowTitle(),
-                                 QStringLiteral("Ce fichier ne peut pas être lu :\n%1").arg(path));
+            QMessageBox::warning(this, windowTitle(), FreeText("EditCannotRead").arg(path));
     }
     RichEdit1->setPlainText(text);
     RichEdit1->document()->setModified(false);
@@ -152,8 +152,7 @@ bool TFormEdit::SaveFile(const QString& path) {
     QString text = RichEdit1->toPlainText();
     if (!text.isEmpty() && !text.endsWith(u'\n')) text += u'\n';
     if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit()) {
-        QMessageBox::warning(this, windowTitle(),
-                             QStringLiteral("Impossible d'écrire le fichier :\n%1").arg(path));
+        QMessageBox::warning(this, windowTitle(), FreeText("EditCannotWrite").arg(path));
         return false;
     }
     EditedFile = path;
@@ -192,12 +191,11 @@ bool TFormEdit::FindNext(const QString& text) {
 
 void TFormEdit::FindClick() {
     bool ok = false;
-    const QString text =
-        QInputDialog::getText(this, QStringLiteral("Rechercher"), QStringLiteral("Rechercher :"),
-                              QLineEdit::Normal, FindText, &ok);
+    const QString text = QInputDialog::getText(
+        this, FreeText("EditFind"), FreeText("EditFindPrompt"), QLineEdit::Normal, FindText, &ok);
     if (!ok || text.isEmpty()) return;
     FindText = text;
-    if (!FindNext(text)) QMessageBox::information(this, QStringLiteral("Not find!"), text);
+    if (!FindNext(text)) QMessageBox::information(this, FreeText("EditNotFound"), text);
 }
 
 void TFormEdit::done(int result) {

@@ -1,6 +1,7 @@
 // The language chooser window.
 #include "lng/tlngform.h"
 
+#include "core/freetexts.h"
 #include "lng/lngchoice.h"
 #include "lng/lngwidgets_ui.h"
 #include "lng/tformedit.h"
@@ -73,23 +74,41 @@ TLngForm::TLngForm(TFormEdit* editor, QString* settingName, QWidget* parent)
 }
 
 void TLngForm::showEvent(QShowEvent* event) {
+    // The window is made before the settings are read: the language they
+    // name is the one shown chosen.
+    if (SettingName) SelectedName = *SettingName;
     RefreshList();
     QDialog::showEvent(event);
 }
 
+namespace {
+// Marks the entry of the built-in French among the files.
+constexpr int kBuiltInRole = Qt::UserRole + 1;
+} // namespace
+
 void TLngForm::RefreshList() {
     ListBox1->clear();
+    auto* french = new QListWidgetItem(FreeText("LngBuiltIn"));
+    french->setData(kBuiltInRole, true);
+    ListBox1->addItem(french);
     ListBox1->addItems(ListLanguageFiles(Folders));
     const auto match = ListBox1->findItems(SelectedName, Qt::MatchFixedString);
-    if (!match.isEmpty())
+    if (SelectedName.isEmpty())
+        ListBox1->setCurrentItem(french);
+    else if (!match.isEmpty())
         ListBox1->setCurrentItem(match.first());
     else
         ListBox1->setCurrentRow(-1);
 }
 
+bool TLngForm::BuiltInSelected() const {
+    const QListWidgetItem* item = ListBox1->currentItem();
+    return item && item->isSelected() && item->data(kBuiltInRole).toBool();
+}
+
 QString TLngForm::Selection() const {
     const QListWidgetItem* item = ListBox1->currentItem();
-    return item && item->isSelected() ? item->text() : QString();
+    return item && item->isSelected() && !BuiltInSelected() ? item->text() : QString();
 }
 
 void TLngForm::Apply(const QString& path) {
@@ -98,12 +117,18 @@ void TLngForm::Apply(const QString& path) {
 }
 
 void TLngForm::ApplyClick() {
+    if (BuiltInSelected()) {
+        ApplyBuiltInLanguage();
+        return;
+    }
     const QString name = Selection();
     if (!name.isEmpty()) Apply(LngFilePath(Folders, name));
 }
 
 QString TLngForm::ProposedNewPath() const {
-    const QString name = QFileInfo(LngFilePath(Folders, Selection())).fileName();
+    const QString name = BuiltInSelected()
+                             ? QStringLiteral("french.lng")
+                             : QFileInfo(LngFilePath(Folders, Selection())).fileName();
     return QDir(Folders.user).filePath(name);
 }
 
@@ -146,8 +171,11 @@ void TLngForm::done(int result) {
                                   Apply(p);
                                   return true;
                               },
-                              [](const QString& p) { return SaveLanguageFile(p); }};
-    if (result == QDialog::Accepted)
+                              [](const QString& p) { return SaveLanguageFile(p); },
+                              [] { ApplyBuiltInLanguage(); }};
+    if (result == QDialog::Accepted && BuiltInSelected())
+        SelectedName = ChooseBuiltInLanguage(Folders, actions);
+    else if (result == QDialog::Accepted)
         SelectedName = ChooseLanguageOk(Folders, Selection(), SelectedName, actions);
     else
         SelectedName = ChooseLanguageCancel(Folders, actions);

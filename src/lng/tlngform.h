@@ -22,14 +22,17 @@ public:
 
     // The folders read and written (the program's and the user's by default).
     tlngfolders Folders;
-    // Bare name of the chosen language.
+    // Bare name of the chosen language; "" for the built-in French.
     QString SelectedName;
 
     // Fills the list from the folders and selects SelectedName.
     void RefreshList();
-    // The selected entry's bare name, "" when none.
+    // The selected entry's bare name, "" when none or the built-in French.
     QString Selection() const;
-    // "Appliquer": the selected file on trial; nothing without a selection.
+    // The first entry, the built-in French, is selected.
+    bool BuiltInSelected() const;
+    // "Appliquer": the selected file (or the built-in French) on trial;
+    // nothing without a selection.
     void ApplyClick();
     // The path "Créer..." proposes (the selection's name in the user's folder).
     QString ProposedNewPath() const;

@@ -2,6 +2,7 @@
 // ordinary points and commands, and the stereo window at the nearest detail.
 #include "montage/autoalign.h"
 
+#include "core/freetexts.h"
 #include "core/viewpair.h"
 #include "input/userreport.h"
 #include "montage/alignment.h"
@@ -68,7 +69,7 @@ tpairfit MatchAndFit(const QImage& left, const QImage& right) {
 }
 
 QString FitRefusal(const tpairfit& p) {
-    const QString refusal = QStringLiteral("no reliable matches");
+    const QString refusal = FreeText("AutoNoMatches");
     if (!p.fitted || p.fit.inliers < kMinAutoInliers) return refusal;
     if (2 * p.fit.inliers < int(p.matches.size())) return refusal;
     const double s = p.fit.model.Scale();
@@ -78,12 +79,10 @@ QString FitRefusal(const tpairfit& p) {
 }
 
 QString AutoResultLine(const tautoresult& r) {
-    return QStringLiteral("auto: %1 matches, %2 inliers, rotation %3%4, magnification %5, "
-                          "vertical residual RMS %6 px")
+    return FreeText("AutoResult")
         .arg(r.matches)
         .arg(r.inliers)
         .arg(Number(r.rotationDegrees, 3))
-        .arg(QString::fromUtf8("°"))
         .arg(Number(r.magnification, 4))
         .arg(Number(r.rms, 2));
 }
@@ -94,7 +93,7 @@ bool MatchPairWaiting(talignhost& host, tpairfit& fit, QString& error) {
     const QImage left = pair.ImgLeft.bitmap, right = pair.ImgRight.bitmap;
     if (left.isNull() || right.isNull() || left.width() < 16 || left.height() < 16 ||
         right.width() < 16 || right.height() < 16) {
-        error = QStringLiteral("both views must hold a picture");
+        error = FreeText("AutoNeedsPictures");
         return false;
     }
     std::atomic<bool> done{false};
@@ -105,10 +104,9 @@ bool MatchPairWaiting(talignhost& host, tpairfit& fit, QString& error) {
         try {
             fit = MatchAndFit(left, right);
         } catch (const std::exception& e) {
-            fault = QStringLiteral("the views could not be matched: %1")
-                        .arg(QString::fromLocal8Bit(e.what()).trimmed());
+            fault = FreeText("AutoMatchFault").arg(QString::fromLocal8Bit(e.what()).trimmed());
         } catch (...) {
-            fault = QStringLiteral("the views could not be matched");
+            fault = FreeText("AutoMatchFault").arg(QString());
         }
         done = true;
     });
@@ -123,7 +121,7 @@ bool MatchPairWaiting(talignhost& host, tpairfit& fit, QString& error) {
     }
     if (pair.ImgLeft.bitmap.cacheKey() != left.cacheKey() ||
         pair.ImgRight.bitmap.cacheKey() != right.cacheKey()) {
-        error = QStringLiteral("the views changed while they were matched");
+        error = FreeText("AutoViewsChanged");
         return false;
     }
     return true;
@@ -219,7 +217,7 @@ bool AutoAlign(talignhost& host, tautoresult& result, QString& error) {
         // one view then carries the resampler's sampling drop.
         host.MakeCurrent(false);
         if (!ApplyZoomCorrection(host, false)) {
-            error = QStringLiteral("the magnification %1 cannot be applied").arg(scale);
+            error = FreeText("AutoBadMagnification").arg(scale);
             return false;
         }
     } else {
@@ -291,7 +289,7 @@ bool AutoWindow(talignhost& host, tautoresult& last, QString& error) {
         d.push_back(MontagePosition(left, q.xl, q.yl).x() - MontagePosition(right, q.xr, q.yr).x());
     const int k = NearestRobustIndex(d);
     if (k < 0) {
-        error = QStringLiteral("no reliable matches");
+        error = FreeText("AutoNoMatches");
         return false;
     }
     const tpointmatch& w = last.inliersNow[size_t(k)];
@@ -313,7 +311,7 @@ bool RunAutoAlignCommand(talignhost& host, QString& line, std::vector<tpointmatc
     tautoresult result;
     QString error;
     if (!AutoAlign(host, result, error) || !AutoWindow(host, result, error)) {
-        line = QStringLiteral("auto: ") + error;
+        line = FreeText("AutoFailed").arg(error);
         return false;
     }
     line = AutoResultLine(result);

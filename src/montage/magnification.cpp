@@ -2,6 +2,8 @@
 // views, applied to the current view's picture and recorded in its dz.
 #include "montage/magnification.h"
 
+#include "core/freetexts.h"
+
 #include "core/runflags.h"
 #include "core/viewops.h"
 #include "input/picturelimits.h"
@@ -52,9 +54,9 @@ QString FactorText(double scale) {
 }
 
 QString RefusedFactorText(double scale) {
-    if (!(scale > 0) || !std::isfinite(scale))
-        return QString::asprintf("Correction refusée : facteur %.4f non positif", scale);
-    return QString::asprintf("Correction refusée : facteur %.4f, image vide ou trop grande", scale);
+    const QString factor = QString::asprintf("%.4f", scale);
+    if (!(scale > 0) || !std::isfinite(scale)) return FreeText("FactorNotPositive").arg(factor);
+    return FreeText("FactorTooLarge").arg(factor);
 }
 
 void ShowMagnification(talignhost& host, bool distanceMode) {

@@ -1,6 +1,7 @@
 // Parameter-file dialogs and reloads on the display window.
 #include "montage/paramhost_ui.h"
 
+#include "core/freetexts.h"
 #include "core/paths.h"
 #include "core/settings.h"
 #include "core/stereokinds.h"
@@ -19,7 +20,7 @@ void tformparamhost::ViewsReset() {
 }
 
 bool tformparamhost::AskSaveParamName(QString& fileName) {
-    QFileDialog dialog(&form_, QString::fromUtf8(SaveParamsTitle), FileFolder(fileName),
+    QFileDialog dialog(&form_, FreeText("SaveParamsTitle"), FileFolder(fileName),
                        PipeFilterToQt(QString::fromUtf8(ParamFileFilter)));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("prm"));
@@ -30,7 +31,7 @@ bool tformparamhost::AskSaveParamName(QString& fileName) {
 }
 
 QString tformparamhost::AskOpenParamName(const QString& startFolder, const QString& proposedName) {
-    QFileDialog dialog(&form_, QString::fromUtf8(ReadParamsTitle), startFolder,
+    QFileDialog dialog(&form_, FreeText("ReadParamsTitle"), startFolder,
                        PipeFilterToQt(QString::fromUtf8(ParamFileFilter)));
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.selectFile(FileNamePart(proposedName));

@@ -55,7 +55,7 @@ void WritePoint(tpointrow& row, int flag, const trealpoint& p) {
 }
 
 void WriteHead(tpointrow& row, int i) {
-    row[ColName] = QString::fromUtf8(PointNames[i]);
+    row[ColName] = PointDisplayName(i);
     row[ColIndex] = QString::number(i);
 }
 

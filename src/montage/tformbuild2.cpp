@@ -544,6 +544,8 @@ void TFormBuild2::changeEvent(QEvent* event) {
         if (gStarted) {
             double width = 0, height = 0;
             ShowAutoWindowSize(width, height);
+        } else {
+            LabelAutoWin->setText(FreeText("AutoWindowStart"));
         }
     }
     QMainWindow::changeEvent(event);

@@ -4,6 +4,7 @@
 
 #include "aids/tformzoom.h"
 #include "core/desktoplayout.h"
+#include "core/freetexts.h"
 #include "core/helpfile.h"
 #include "core/programhooks.h"
 #include "core/qimageview.h"
@@ -100,14 +101,19 @@ QToolButton* laterButton(QWidget* parent, const char* name, const QString& text,
 // shared action would otherwise put its menu caption back on every change.
 QToolButton* actionButton(QWidget* parent, QAction* a, const QString& text, const QString& hint) {
     auto* b = new QToolButton(parent);
+    b->setObjectName(QStringLiteral("ToolButton_") + a->objectName());
     b->setDefaultAction(a);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setText(text);
-    b->setToolTip(hint);
-    QObject::connect(a, &QAction::changed, b, [b, text, hint] {
-        b->setText(text);
-        b->setToolTip(hint);
-    });
+    // Texts of its own, not the action's: a language file carries them
+    // (and replaces these properties), the action's changes keep them.
+    b->setProperty("lngOwnText", text);
+    b->setProperty("lngOwnHint", hint);
+    auto own = [b] {
+        b->setText(b->property("lngOwnText").toString());
+        b->setToolTip(b->property("lngOwnHint").toString());
+    };
+    own();
+    QObject::connect(a, &QAction::changed, b, own);
     return b;
 }
 
@@ -312,6 +318,8 @@ void TFormBuild2::BuildToolBars(QWidget* host) {
 QToolButton* TFormBuild2::PairButton(QWidget* parent, const QString& text, const QString& hint,
                                      int pair) {
     auto* b = new QToolButton(parent);
+    // Named by its pair: its hint is a text of the language files.
+    b->setObjectName(QStringLiteral("ToolButtonPair%1").arg(pair));
     b->setText(text);
     b->setToolTip(hint);
     b->setCheckable(true);
@@ -373,10 +381,12 @@ void TFormBuild2::BuildTabs() {
         r->addWidget(openRight);
         r->addStretch();
         r = row(v);
-        SpeedButton1 = plainButton(w, "SpeedButton1", QStringLiteral("0"),
+        SpeedButton1 = plainButton(w, "SpeedButtonTurnLeft", QStringLiteral("0"),
                                    QStringLiteral("Rotation de la Vue Gauche"));
-        SpeedButton2 = plainButton(w, "SpeedButton2", QStringLiteral("0"),
+        SpeedButton2 = plainButton(w, "SpeedButtonTurnRight", QStringLiteral("0"),
                                    QStringLiteral("Rotation de la Vue Droite"));
+        // They show the views' quarter turns: only their hints are texts.
+        for (QToolButton* b : {SpeedButton1, SpeedButton2}) b->setProperty("lngHintOnly", true);
         auto* sorter = laterButton(w, "SpeedButton3", QStringLiteral("Tri..."),
                                    QString::fromUtf8("Trier les paires d'un répertoire"));
         r->addWidget(SpeedButton1);
@@ -555,14 +565,14 @@ void TFormBuild2::BuildTabs() {
         v->addWidget(instruction(w, "1 - Définissez 2 paires de points Homologues pour corriger "
                                     "la différence de grandissement"));
         auto* box = new QGroupBox(QString::fromUtf8("Calcul de distance entre les points:"), w);
-        box->setObjectName(QStringLiteral("RadioGroup1"));
+        box->setObjectName(QStringLiteral("RadioGroupDistance"));
         auto* bl = new QVBoxLayout(box);
         auto* first = new QRadioButton(QString::fromUtf8("Différence de hauteur (dy)"), box);
-        first->setObjectName(QStringLiteral("RadioGroup1Item0"));
+        first->setObjectName(QStringLiteral("RadioGroupDistanceItem0"));
         first->setChecked(true);
         bl->addWidget(first);
         auto* second = new QRadioButton(QStringLiteral("Distance réelle: Sqrt(dx2+dy2) "), box);
-        second->setObjectName(QStringLiteral("RadioGroup1Item1"));
+        second->setObjectName(QStringLiteral("RadioGroupDistanceItem1"));
         bl->addWidget(second);
         // The distance mode belongs to the Geometry dialog.
         connect(second, &QRadioButton::toggled, this, [](bool on) {
@@ -643,7 +653,8 @@ void TFormBuild2::BuildTabs() {
         ratio->setEnabled(false);
         r->addWidget(ratio);
         r->addStretch();
-        LabelAutoWin = instruction(w, "3 -Taille de la fenêtre auto: 0 * 0");
+        LabelAutoWin = instruction(w, "");
+        LabelAutoWin->setText(FreeText("AutoWindowStart"));
         LabelAutoWin->setObjectName(QStringLiteral("LabelAutoWin"));
         v->addWidget(LabelAutoWin);
         v->addWidget(instruction(w, "4 - Fenêtre stéréo manuelle"));

@@ -3,6 +3,7 @@
 #include "montage/tformbuild2.h"
 
 #include "aids/tformsize.h"
+#include "core/freetexts.h"
 #include "core/settings.h"
 #include "core/stereokinds.h"
 #include "display/alignsteps.h"
@@ -73,7 +74,7 @@ void TFormBuild2::PopupMenuSave(int kind) {
         folder = KindFolder(kind, dialog->Values().naming);
         if (!QFileInfo(folder).isDir()) folder.clear();
     }
-    QFileDialog files(this, QStringLiteral("Enregistrer ") + StereoKindNames[kind], folder,
+    QFileDialog files(this, FreeText("SaveKindTitle").arg(StereoKindNames[kind]), folder,
                       PictureSaveFilters());
     files.setAcceptMode(QFileDialog::AcceptSave);
     files.selectNameFilter(PictureSaveFilterChoice(Settings.SaveJpeg));

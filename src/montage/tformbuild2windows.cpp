@@ -76,6 +76,8 @@ void TFormBuild2::ToggleMagnifier() {
 void TFormBuild2::ResetStartupSettings() {
     ResetSettings(SettingsFile());
     LoadSettings(Settings, AppWindowList(), AppSettingsEnv());
+    // The settings name no language file any more: French, as at the first start.
+    RestoreBuiltInLanguage();
     RunAction(Action(QStringLiteral("MenuMode_P")));
     Settings.DesktopType = 0;
     ArrangeDesktop();

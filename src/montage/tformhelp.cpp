@@ -1,6 +1,8 @@
 // The help window over the pages of aide/.
 #include "montage/tformhelp.h"
 
+#include "core/freetexts.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -12,7 +14,7 @@
 
 TFormHelp::TFormHelp(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("FormHelp"));
-    setWindowTitle(QStringLiteral("Aide"));
+    setWindowTitle(FreeText("HelpTitle"));
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     Browser = new QTextBrowser(this);
@@ -22,6 +24,11 @@ TFormHelp::TFormHelp(QWidget* parent) : QWidget(parent, Qt::Window) {
     Browser->setOpenExternalLinks(true);
     v->addWidget(Browser);
     resize(640, 520);
+}
+
+void TFormHelp::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) setWindowTitle(FreeText("HelpTitle"));
 }
 
 bool TFormHelp::ShowPage(const QString& path) {

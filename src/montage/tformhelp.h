@@ -16,6 +16,9 @@ public:
     bool ShowPage(const QString& path);
 
     QTextBrowser* Browser = nullptr;
+
+protected:
+    void changeEvent(QEvent* event) override;
 };
 
 // The one help window of the program, created on first use beside parent.

@@ -2,6 +2,7 @@
 #include "montage/tformpt.h"
 
 #include "core/desktoplayout.h"
+#include "core/freetexts.h"
 #include "core/runflags.h"
 #include "display/tformmain.h"
 #include "montage/programwindows_ui.h"
@@ -47,7 +48,9 @@ TFormPt::TFormPt(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStays
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     for (int col = 0; col < kTableColumns; ++col) {
-        auto* head = new QTableWidgetItem(QString::fromLatin1(PointTableHeaders[col]));
+        auto* head =
+            new QTableWidgetItem(col == ColName ? FreeText("PointsTableName")
+                                                : QString::fromLatin1(PointTableHeaders[col]));
         head->setFlags(Qt::ItemIsEnabled);
         QFont bold = head->font();
         bold.setBold(true);
@@ -66,7 +69,7 @@ TFormPt::TFormPt(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStays
 
     SpeedButtonOk = Button(this, "SpeedButtonOk", "Ok");
     SpeedButtonApply = Button(this, "SpeedButtonApply", "Appliquer");
-    SpeedButtonCancel = Button(this, "SpeedButtonCancel", "Annuler");
+    SpeedButtonCancel = Button(this, "SpeedButtonPtCancel", "Annuler");
     SpeedButtonEdit = Button(this, "SpeedButtonEdit", "Editer...");
     SpeedButtonEdit->setCheckable(true);
     // A button takes the focus when pressed, so a cell being typed is
@@ -179,6 +182,14 @@ void TFormPt::showEvent(QShowEvent* event) {
 
 void TFormPt::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+    // The header and the points' names follow the interface's language.
+    if (event->type() == QEvent::LanguageChange) {
+        StringGrid1->item(0, ColName)->setText(FreeText("PointsTableName"));
+        for (int i = 0; i < kTablePoints; ++i)
+            if (table_.Rows[i][ColName] == StringGrid1->item(i + 1, ColName)->text())
+                StringGrid1->item(i + 1, ColName)
+                    ->setText(table_.Rows[i][ColName] = PointDisplayName(i));
+    }
     QWidget::changeEvent(event);
 }
 

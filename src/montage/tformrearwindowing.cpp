@@ -7,6 +7,7 @@
 #include "montage/stereowindow.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,12 +28,14 @@ TFormRearWindowing::TFormRearWindowing(QWidget* parent)
     RadioButtonWin = new QRadioButton(QString::fromUtf8("Points à la fenêtre"), this);
     RadioButtonWin->setObjectName(QStringLiteral("RadioButtonWin"));
     ComboBoxSize = new QComboBox(this);
-    ComboBoxSize->setObjectName(QStringLiteral("ComboBoxSize"));
+    ComboBoxSize->setObjectName(QStringLiteral("ComboBoxCalcSize"));
     ComboBoxSize->addItems({QStringLiteral("Cadre Auto"), QStringLiteral("Cadre Manuel"),
                             QStringLiteral("Taille saisie"), QStringLiteral("Taille Image")});
     EditLargeurImage = NamedEdit(this, "EditLargeurImage");
     LabelHeight = new QLabel(QStringLiteral("Hauteur Image:"), this);
     LabelHeight->setObjectName(QStringLiteral("LabelHeight"));
+    // The height is shown in each language from the run-time texts.
+    LabelHeight->setProperty("lngRuntime", true);
     EditRapport = NamedEdit(this, "EditRapport");
     EditDist = NamedEdit(this, "EditDist");
     ButtonCalc =
@@ -131,6 +134,14 @@ void TFormRearWindowing::ButtonApplyClick() {
     if (!host_) return;
     PlaceStereoWindow(*host_, d);
     host_->ShowShiftInfo();
+}
+
+void TFormRearWindowing::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        Fields.RetellHeight();
+        LabelHeight->setText(Fields.heightLabel);
+    }
 }
 
 void TFormRearWindowing::showEvent(QShowEvent* event) {

@@ -43,6 +43,7 @@ public:
     QPushButton* BitBtnCancel = nullptr;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

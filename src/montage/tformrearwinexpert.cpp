@@ -73,7 +73,7 @@ TFormRearWinExpert::TFormRearWinExpert(QWidget* parent)
     sf->addRow(QStringLiteral("Distance au Premier Plan (en mm) : "), EditDistance);
     sf->addRow(QStringLiteral("Distance aux infinis (en mm)"), EditInfini);
     sv->addLayout(sf);
-    RadioGroup1 = Radios(shooting, "RadioGroup1", "", {"F", "B", "D", "E"}, sv);
+    RadioGroup1 = Radios(shooting, "RadioGroupShooting", "", {"F", "B", "D", "E"}, sv);
     ButtonShooting =
         NamedButton(shooting, "ButtonShooting",
                     "Calculer paramètres de PDV - Dist. aux \"infinis\" = F * B / D - F");
@@ -84,7 +84,7 @@ TFormRearWinExpert::TFormRearWinExpert(QWidget* parent)
     auto* sensorForm = new QFormLayout(sensor);
     EditLargeurSensible = NamedEdit(sensor, "EditLargeurSensible");
     ComboBox1 = new QComboBox(sensor);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setObjectName(QStringLiteral("ComboBoxResolution"));
     ComboBox1->addItem(QStringLiteral("Taille Image Courante"));
     for (int r : trearwinexpert::kResolutions) ComboBox1->addItem(QString::number(r));
     EditImageSize = NamedEdit(sensor, "EditImageSize");
@@ -96,6 +96,8 @@ TFormRearWinExpert::TFormRearWinExpert(QWidget* parent)
 
     LabelResultat = new QLabel(QString::fromUtf8("Résultat (en Pixels et % Largeur) "), this);
     LabelResultat->setObjectName(QStringLiteral("LabelResultat"));
+    // The result line is rebuilt in each language.
+    LabelResultat->setProperty("lngRuntime", true);
     v->addWidget(LabelResultat);
     ButtonFix = NamedButton(this, "ButtonFix", "Fixer la MAOFD");
     ButtonDefault = NamedButton(this, "ButtonDefault", "Par Défaut");
@@ -213,6 +215,10 @@ void TFormRearWinExpert::showEvent(QShowEvent* event) {
 void TFormRearWinExpert::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) ShowCurrentSize();
+    if (event->type() == QEvent::LanguageChange) {
+        Fields.RetellResult();
+        LabelResultat->setText(Fields.result);
+    }
 }
 
 bool TFormRearWinExpert::eventFilter(QObject* watched, QEvent* event) {

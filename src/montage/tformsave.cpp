@@ -221,6 +221,8 @@ void TFormSave::BuildControls() {
     sl->setContentsMargins(2, 0, 2, 0);
     StatusDrive = Named(new QLabel(status), "diskname");
     StatusSpace = Named(new QLabel(status), "diskspace");
+    // The disk and its space are read-outs, in each language.
+    for (QLabel* l : {StatusDrive, StatusSpace}) l->setProperty("lngRuntime", true);
     StatusDrive->setFrameShape(QFrame::Panel);
     StatusSpace->setFrameShape(QFrame::Panel);
     StatusDrive->installEventFilter(this);
@@ -530,8 +532,8 @@ void TFormSave::ShowStatus(const QString& path) {
 }
 
 void TFormSave::BrowseFolder(QLineEdit* edit, QString tsettings::*setting) {
-    const QString chosen = QFileDialog::getExistingDirectory(
-        this, QStringLiteral("Sélectionnez un Répertoire"), edit->text());
+    const QString chosen =
+        QFileDialog::getExistingDirectory(this, FreeText("ChooseFolder"), edit->text());
     if (chosen.isEmpty()) return;
     const QString folder = QDir::toNativeSeparators(chosen);
     if (setting) Settings.*setting = folder;
@@ -542,8 +544,8 @@ void TFormSave::BrowseFolder(QLineEdit* edit, QString tsettings::*setting) {
 bool TFormSave::eventFilter(QObject* watched, QEvent* event) {
     if (watched == StatusDrive && event->type() == QEvent::MouseButtonPress) {
         // The drive panel picks another disk to measure.
-        const QString chosen = QFileDialog::getExistingDirectory(
-            this, QStringLiteral("Change Disk"), QDir::currentPath());
+        const QString chosen =
+            QFileDialog::getExistingDirectory(this, FreeText("ChooseDisk"), QDir::currentPath());
         if (!chosen.isEmpty()) ShowStatus(chosen);
         return true;
     }
@@ -645,11 +647,11 @@ void TFormSave::MsgPreview(int mode) {
     if (!view || !main) return;
     const tviewpair& pair = main->Pair;
     if (pair.ImgLeft.bitmap.isNull() || pair.ImgRight.bitmap.isNull()) {
-        view->ShowWithCaption(QStringLiteral("Image vide!"));
+        view->ShowWithCaption(FreeText("PreviewEmpty"));
         return;
     }
     view->SetRequestTarget(this);
-    view->ShowWithCaption(QStringLiteral("Préparation de l'image en cours..."));
+    view->ShowWithCaption(FreeText("PreviewPreparing"));
     if (mode == -1) mode = view->PreviewMode();
     const int kind = KindOfPreviewMode(mode);
     if (kind < 0) return;
@@ -661,7 +663,7 @@ void TFormSave::MsgPreview(int mode) {
     if (RenderKindPreview(pair, name, kind, values_.Source, o.S, o.H, o.W, picture))
         view->ShowPicture(picture, mode);
     else
-        view->ShowWithCaption(QStringLiteral("Image vide!"));
+        view->ShowWithCaption(FreeText("PreviewEmpty"));
 }
 
 // ---------------------------------------------------------------- show and close
@@ -676,6 +678,8 @@ void TFormSave::changeEvent(QEvent* event) {
     // Coming back to the dialog keeps what is typed in it; only the result
     // flag is set again.
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !saving_) result_ = true;
+    if (event->type() == QEvent::LanguageChange && StatusSpace && EditRepBase)
+        ShowStatus(EditRepBase->text().trimmed());
 }
 
 void TFormSave::closeEvent(QCloseEvent* event) {

@@ -3,6 +3,8 @@
 // shooting-data relation E = F x B / (D - F).
 #include "montage/windowcalculators.h"
 
+#include "core/freetexts.h"
+
 #include "core/runflags.h"
 #include "core/viewpair.h"
 #include "display/displaystate.h"
@@ -26,11 +28,11 @@ QString Fixed(double v) {
 }
 
 QString HeightText(int h) {
-    return QString::asprintf("Hauteur Image: %d", h);
+    return FreeText("PictureHeight").arg(h);
 }
 
 QString ResultText(double pixels, double percent) {
-    return QString::asprintf("%f Pixels soit %f °/o de la largeur de l'image", pixels, percent);
+    return FreeText("WindowDistance").arg(Fixed(pixels), Fixed(percent));
 }
 
 // A field read with its fallback written back when unreadable or below kTiny.
@@ -79,7 +81,7 @@ void trearwindowing::Defaults(const twindowsources& s) {
     atInfinity = true;
     sizeIndex = SizeAuto;
     width = QString::asprintf("%d", RoundEven(s.autoWidth));
-    heightLabel = HeightText(RoundEven(s.autoHeight));
+    SetHeight(RoundEven(s.autoHeight));
     ratio = QString::asprintf("%.3f", kRatio);
     // The reference width of a 1024-pixel picture.
     distance = Fixed(1024.0 * kRatio);
@@ -89,15 +91,15 @@ void trearwindowing::Recalculate(const twindowsources& s) {
     switch (sizeIndex) {
     case SizeAuto:
         width = QString::asprintf("%d", RoundEven(s.autoWidth));
-        heightLabel = HeightText(RoundEven(s.autoHeight));
+        SetHeight(RoundEven(s.autoHeight));
         break;
     case SizeManual:
         width = QString::asprintf("%d", s.manualDefined ? RoundEven(s.manualWidth) : 0);
-        heightLabel = HeightText(s.manualDefined ? RoundEven(s.manualHeight) : 0);
+        SetHeight(s.manualDefined ? RoundEven(s.manualHeight) : 0);
         break;
     case SizeImage:
         width = QString::asprintf("%d", s.pictureWidth);
-        heightLabel = HeightText(s.pictureHeight);
+        SetHeight(s.pictureHeight);
         break;
     default: // the width as typed
         break;
@@ -143,7 +145,7 @@ void trearwinexpert::Defaults(int pictureWidth) {
     if (!ok) w = kDefaultResolution;
     pixels = Fixed(kDeviation / kSensor * w);
     ratio = QString::asprintf("%.4f", 1.0 / 24);
-    result = ResultText(kDeviation / kSensor * w, 100.0 / 24);
+    SetResult(kDeviation / kSensor * w, 100.0 / 24);
     MaofdRatio = 1.0 / 24;
 }
 
@@ -159,7 +161,7 @@ void trearwinexpert::ShowCurrentSize(int pictureWidth) {
     if (sizeOk && before == 0 && pixelsOk && p == 0 && pictureWidth > 0) {
         const double d = kDeviation / kSensor * pictureWidth;
         pixels = Fixed(d);
-        result = ResultText(d, 100.0 * d / pictureWidth);
+        SetResult(d, 100.0 * d / pictureWidth);
     }
 }
 
@@ -203,7 +205,7 @@ void trearwinexpert::Compute(int pictureWidth) {
     default:
         break;
     }
-    result = ResultText(d * w, d * 100);
+    SetResult(d * w, d * 100);
     MaofdRatio = d;
 }
 
@@ -232,4 +234,23 @@ bool trearwinexpert::ComputeShooting(int pictureWidth) {
     choice = ChoiceShooting;
     Compute(pictureWidth);
     return true;
+}
+
+void trearwindowing::SetHeight(int height) {
+    height_ = height;
+    heightLabel = HeightText(height);
+}
+
+void trearwindowing::RetellHeight() {
+    SetHeight(height_);
+}
+
+void trearwinexpert::SetResult(double pixels, double percent) {
+    resultPixels_ = pixels;
+    resultPercent_ = percent;
+    result = ResultText(pixels, percent);
+}
+
+void trearwinexpert::RetellResult() {
+    if (!result.isEmpty()) SetResult(resultPixels_, resultPercent_);
 }

@@ -45,6 +45,12 @@ public:
     // "Appliquer": the distance to apply (an unreadable one becomes the
     // picture width x 0.042, written back); kept in AppliedDistance.
     double DistanceToApply(int pictureWidth);
+    // The height label again, in the interface's language.
+    void RetellHeight();
+
+private:
+    void SetHeight(int height);
+    int height_ = 0;
 };
 
 // "Distance  entre Points Homologues à l'infini (MAOFD)".
@@ -68,6 +74,8 @@ public:
     QString imageSize;                       // EditImageSize
     QString result;                          // LabelResultat
     double MaofdRatio = 1.0 / 24;
+    // The result line again, in the interface's language.
+    void RetellResult();
 
     // Creation and "Par Défaut"; pictureWidth 0 without a picture.
     void Defaults(int pictureWidth);
@@ -80,4 +88,8 @@ public:
     // "Calculer paramètres de PDV": the unknown from the three others; false
     // (nothing computed) when its divisor is below 0.0001.
     bool ComputeShooting(int pictureWidth);
+
+private:
+    void SetResult(double pixels, double percent);
+    double resultPixels_ = 0, resultPercent_ = 0;
 };

@@ -1,12 +1,14 @@
 // Folder questions of the save commands, asked of the user.
 #include "output/folderquestions_ui.h"
 
+#include "core/freetexts.h"
+
 #include <QInputDialog>
 #include <QMessageBox>
 
 tcreateanswer tformfolderquestions::AskCreateDirectory(const QString& folder) {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Orvanel-3D"),
-                    QString::fromUtf8(AskCreateDirText) + QStringLiteral("\n") + folder,
+                    FreeText("AskCreateDir") + QStringLiteral("\n") + folder,
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::Abort |
                         QMessageBox::YesToAll,
                     parent_);
@@ -26,9 +28,9 @@ tcreateanswer tformfolderquestions::AskCreateDirectory(const QString& folder) {
 
 bool tformfolderquestions::EditNewFolder(QString& folder) {
     bool ok = false;
-    const QString text = QInputDialog::getText(parent_, QString::fromUtf8(CreateFolderCaption),
-                                               QString::fromUtf8(CreateFolderPrompt),
-                                               QLineEdit::Normal, folder, &ok);
+    const QString text =
+        QInputDialog::getText(parent_, FreeText("CreateFolderCaption"),
+                              FreeText("CreateFolderPrompt"), QLineEdit::Normal, folder, &ok);
     if (ok) folder = text;
     return ok;
 }

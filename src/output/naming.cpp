@@ -2,6 +2,7 @@
 // creation, the name list and the free-space status.
 #include "output/naming.h"
 
+#include "core/freetexts.h"
 #include "core/paths.h"
 #include "core/settings.h"
 #include "input/mpofile.h"
@@ -21,11 +22,6 @@ const std::array<int, 8> NameListOrder = {KindLeft,      KindRight,    KindCross
 const std::array<int, 8> FolderCheckOrder = {KindParams,   KindLeft,      KindRight,    KindCrossed,
                                              KindParallel, KindOverUnder, KindAnaglyph, KindDouble};
 
-const char* const CreateFolderCaption = "Création de Dossier";
-const char* const CreateFolderPrompt = "Nouveau Dossier:";
-const char* const FolderExistsText = "Le Dossier existe déjà";
-const char* const CannotCreateFolderText = "Impossible de créer le Dossier: '%s'";
-const char* const AskCreateDirText = "Voulez-vous créer un nouveau répertoire?";
 const char* const MissingDirMark = " !!Directory doesn't exist!!";
 const char* const NewDirectoryText = "New Directory";
 const char* const NoDiskInfoText = "Can't Get Disk Info";
@@ -70,10 +66,6 @@ constexpr Qt::CaseSensitivity PathCase = Qt::CaseSensitive;
 
 bool DirExists(const QString& folder) {
     return !folder.isEmpty() && QFileInfo(folder).isDir();
-}
-
-QString FormatS(const char* text, const QString& arg) {
-    return QString::fromUtf8(text).replace(QStringLiteral("%s"), arg);
 }
 
 QString FileStem(const QString& file) {
@@ -226,11 +218,11 @@ bool AskCreateFolder(QString& folder, tfolderquestions& questions) {
     answer = NativePath(answer);
     folder = answer;
     if (DirExists(answer)) {
-        questions.ShowError(QString::fromUtf8(FolderExistsText));
+        questions.ShowError(FreeText("FolderExists"));
         return true;
     }
     if (!CreateWholePath(answer)) {
-        questions.ShowError(FormatS(CannotCreateFolderText, answer));
+        questions.ShowError(FreeText("CannotCreateFolder").arg(answer));
         return false;
     }
     return true;
@@ -254,7 +246,7 @@ bool CheckOutputFolders(const tnamingfields& fields, tfolderquestions& questions
             // Told here rather than only as a failed output later, so the
             // user knows which folder is the trouble.
             if (!CreateWholePath(folder))
-                questions.ShowError(FormatS(CannotCreateFolderText, folder));
+                questions.ShowError(FreeText("CannotCreateFolder").arg(folder));
             break;
         case tcreateanswer::Abort:
             return false;
@@ -490,7 +482,7 @@ QString FormatDiskSpace(const QString& drive, qint64 totalBytes, qint64 availabl
     const qint64 totalMo = totalBytes / 1024 / 1024;
     const qint64 freeMo = availableBytes / 1024 / 1024;
     const qint64 pct = totalMo == 0 ? 0 : freeMo * 100 / totalMo;
-    return QStringLiteral("%1 - Espace: %2 Mo / Libre: %3 Mo  soit %4 %")
+    return FreeText("DiskSpace")
         .arg(drive, QString::number(totalMo), QString::number(freeMo), QString::number(pct));
 }
 

@@ -41,15 +41,11 @@ extern const std::array<int, 8> NameListOrder;
 // The order in which missing folders are asked for: parameter file first.
 extern const std::array<int, 8> FolderCheckOrder;
 
-// The program's texts of this part.
-extern const char* const CreateFolderCaption;    // "Création de Dossier"
-extern const char* const CreateFolderPrompt;     // "Nouveau Dossier:"
-extern const char* const FolderExistsText;       // "Le Dossier existe déjà"
-extern const char* const CannotCreateFolderText; // "Impossible de créer le Dossier: '%s'"
-extern const char* const AskCreateDirText;       // "Voulez-vous créer un nouveau répertoire?"
-extern const char* const MissingDirMark;         // " !!Directory doesn't exist!!"
-extern const char* const NewDirectoryText;       // "New Directory"
-extern const char* const NoDiskInfoText;         // "Can't Get Disk Info"
+// The program's texts of this part (the questions and errors are run-time
+// texts, core/freetexts).
+extern const char* const MissingDirMark;   // " !!Directory doesn't exist!!"
+extern const char* const NewDirectoryText; // "New Directory"
+extern const char* const NoDiskInfoText;   // "Can't Get Disk Info"
 
 // The answers to the folder questions. The save dialog asks the user; the
 // command line answers from its options.

@@ -2,6 +2,8 @@
 // composite or parameter files), the save fields and the pass.
 #include "output/rendercommand.h"
 
+#include "core/freetexts.h"
+
 #include "input/headlesspair.h"
 
 #include "core/jpegdefaults.h"
@@ -452,6 +454,8 @@ int RenderList(const trenderargs& a, std::FILE* out, std::FILE* err) {
 } // namespace
 
 int RunRenderCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
+    // Its diagnostics are English, whatever the windows speak.
+    UseCommandLineEnglish();
     trenderargs a;
     QString error;
     if (!ParseArgs(args, a, error)) {

@@ -39,9 +39,6 @@
 const char* const SaveOkText = "Ok - %d Ko";
 const char* const SaveErrorText = "Error!!! - File not Save";
 const char* const SaveUserAbortText = "User Abort!!! - File not Save";
-const char* const OverwriteQuestion = "Voulez vous écraser le Fichier %s ?";
-const char* const OverwriteRenameTitle =
-    "%s Existe : Ok pour Ecraser ou Donner un autre nom ou Annuler";
 
 const std::array<int, 7> SaveKindOrder = {KindLeft,      KindRight,    KindCrossed, KindParallel,
                                           KindOverUnder, KindAnaglyph, KindDouble};

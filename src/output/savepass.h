@@ -21,11 +21,9 @@ class tfolderquestions;
 class tparamhost;
 
 // The log lines of the pass.
-extern const char* const SaveOkText;           // "Ok - %d Ko"
-extern const char* const SaveErrorText;        // "Error!!! - File not Save"
-extern const char* const SaveUserAbortText;    // "User Abort!!! - File not Save"
-extern const char* const OverwriteQuestion;    // "Voulez vous écraser le Fichier %s ?"
-extern const char* const OverwriteRenameTitle; // "%s Existe : Ok pour Ecraser ou Donner …"
+extern const char* const SaveOkText;        // "Ok - %d Ko"
+extern const char* const SaveErrorText;     // "Error!!! - File not Save"
+extern const char* const SaveUserAbortText; // "User Abort!!! - File not Save"
 
 // "Ok - %d Ko" for a file of `bytes` bytes (div 1024).
 QString SaveOkLine(qint64 bytes);

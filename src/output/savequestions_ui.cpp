@@ -1,6 +1,7 @@
 // Questions about existing output files, asked of the user.
 #include "output/savequestions_ui.h"
 
+#include "core/freetexts.h"
 #include "core/stereokinds.h"
 
 #include <QFileDialog>
@@ -19,7 +20,7 @@ QString PictureSaveFilterChoice(bool jpeg) {
 
 toverwriteanswer tformsavequestions::AskOverwrite(const QString& path) {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Orvanel-3D"),
-                    QString::fromUtf8(OverwriteQuestion).replace(QStringLiteral("%s"), path),
+                    FreeText("OverwriteQuestion").arg(path),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::Abort |
                         QMessageBox::YesToAll,
                     parent_);
@@ -39,8 +40,7 @@ toverwriteanswer tformsavequestions::AskOverwrite(const QString& path) {
 
 bool tformsavequestions::AskOtherName(int kind, QString& path) {
     const QString name = kind >= 0 && kind < kStereoKindCount ? StereoKindNames[kind] : QString();
-    const QString title =
-        QString::fromUtf8(OverwriteRenameTitle).replace(QStringLiteral("%s"), name);
+    const QString title = FreeText("OverwriteRenameTitle").arg(name);
     const QFileInfo info(path);
     QFileDialog dialog(parent_, title, info.absolutePath(), PictureSaveFilters());
     dialog.setAcceptMode(QFileDialog::AcceptSave);

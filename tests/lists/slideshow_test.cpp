@@ -3,6 +3,7 @@
 // batch with its final messages, through a fake display, window and saver.
 #include "lists/slideshow.h"
 
+#include "core/freetexts.h"
 #include "core/runflags.h"
 #include "lists/batchsaver.h"
 
@@ -350,8 +351,8 @@ TEST_F(Batch, WithoutTheSaveDialogNothingIsSaved) {
     EXPECT_FALSE(seq.StartBatch(nullptr));
     EXPECT_FALSE(gBusy);
     EXPECT_FALSE(host.running);
-    EXPECT_EQ(host.messages, QStringList{QStringLiteral("Diaporama: ") +
-                                         QString::fromUtf8(BatchSaverMissingText)});
+    EXPECT_EQ(host.messages,
+              QStringList{QStringLiteral("Diaporama: ") + FreeText("BatchSaverMissing")});
 }
 
 TEST_F(Batch, AnEmptyListStartsNothingAndSaysNothing) {

@@ -4,6 +4,7 @@
 #include "lists/tformdiaporama.h"
 #include "lists/tformlist.h"
 
+#include "core/freetexts.h"
 #include "core/runflags.h"
 #include "core/settings.h"
 #include "core/stereokinds.h"
@@ -154,8 +155,7 @@ TEST_F(ListWindow, BatchWithoutTheSaveDialogSaysSoAndSavesNothing) {
     QTimer::singleShot(0, &options, [this] { options.BitBtnOkClick(); });
     options.SaveBatchCommand();
     EXPECT_TRUE(list().Ready);
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Diaporama: ") +
-                                    QString::fromUtf8(BatchSaverMissingText)});
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Diaporama: ") + FreeText("BatchSaverMissing")});
     EXPECT_FALSE(gBusy);
     EXPECT_FALSE(options.Timer1->isActive());
 }

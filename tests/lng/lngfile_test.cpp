@@ -1,6 +1,7 @@
 // Language files without a window: the texts written and read back, the
 // reading rules, damaged files, the names and folders, the chooser's copy.
 #include "core/freetexts.h"
+#include "core/stereokinds.h"
 #include "lng/lngchoice.h"
 #include "lng/lngfile.h"
 
@@ -373,4 +374,103 @@ TEST(LngChoice, MissingCurrentIsWrittenFromTheInterfaceFirst) {
     // A chosen name that does not exist leaves the setting's name.
     EXPECT_EQ(ChooseLanguageOk(f, "gone.lng", "english.lng", actions), "english.lng");
     EXPECT_EQ(order, QStringList{"apply " + current});
+}
+
+TEST(LngTexts, SectionsSharedWithDifferentTextsAreNamed) {
+    tlngwindow a = sampleWindow();
+    tlngwindow b;
+    b.name = "FormSize";
+    // Alike under one name: no conflict, whatever the kind of button.
+    b.controls.push_back(control(tlngkind::Caption, "BitBtnOk", "OK", "Valider"));
+    EXPECT_EQ(LngSectionConflicts({a, b}), QStringList{});
+    b.controls.back().hint = "Confirmer";
+    b.controls.push_back(control(tlngkind::Caption, "Other", "+"));
+    b.controls.push_back(control(tlngkind::Caption, "Other", "-"));
+    const QStringList conflicts = LngSectionConflicts({a, b});
+    ASSERT_EQ(conflicts.size(), 2);
+    EXPECT_TRUE(conflicts[0].startsWith("BitBtnOk (FormSave, FormSize)"))
+        << conflicts[0].toStdString();
+    EXPECT_TRUE(conflicts[1].startsWith("Other (FormSize, FormSize)"))
+        << conflicts[1].toStdString();
+}
+
+TEST(FreeTexts, TranslationsKeepTheNumbersPlaces) {
+    struct Case {
+        const char* key;
+        const char* text;
+        const char* expected; // what FreeText then gives
+    };
+    const Case cases[] = {
+        {"BatchDone", "Done - %1 pictures", "Done - %1 pictures"},
+        {"BatchDone", "Done", "Fini - %1 images traitées"},
+        {"BatchDone", "Done %2", "Fini - %1 images traitées"},
+        {"BatchDone", "Done %1 of %1", "Fini - %1 images traitées"},
+        {"BatchStopped", "%2 planned, %1 done", "%2 planned, %1 done"},
+        {"EndOfList", "End of %1", "Fin de Liste"},
+        {"EndOfList", "", "Fin de Liste"},
+    };
+    for (const Case& c : cases) {
+        ResetFreeTexts();
+        SetFreeText(c.key, QString::fromUtf8(c.text));
+        EXPECT_EQ(FreeText(c.key), QString::fromUtf8(c.expected)) << c.key << " " << c.text;
+    }
+    ResetFreeTexts();
+}
+
+TEST(FreeTexts, LineBreaksTravelAsBackslashN) {
+    tinifile out;
+    WriteLngStrings(out, tlngstrings());
+    EXPECT_EQ(out.ReadString("Texts", "HelpMissing", ""), "Fichier d'aide introuvable\\n%1");
+    tlngstrings strings;
+    ReadLngStrings(parse("[Texts]\nHelpMissing=Help file not found\\n%1\n"), strings);
+    EXPECT_EQ(FreeText("HelpMissing"), "Help file not found\n%1");
+    ResetFreeTexts();
+}
+
+TEST(FreeTexts, FiltersAndKindsFollowTheLanguage) {
+    const QString filter = QString::fromUtf8(
+        "Toutes les Images|*.bmp;*.jpg|Images(bmp,jpg)|*.bmp;*.jpg|Tous les Fichiers *.*|*.*"
+        "|Params *.prm|*.prm");
+    EXPECT_EQ(FilterInLanguage(filter), filter);
+    SetFreeText("FilterAllPictures", "All Pictures");
+    SetFreeText("FilterPictures", "Pictures");
+    SetFreeText("FilterAllFiles", "All Files");
+    SetFreeText("KindName1", "Pair ");
+    SetFreeText("OpenTitle10", "Open: Parameters");
+    EXPECT_EQ(FilterInLanguage(filter), "All Pictures|*.bmp;*.jpg|Pictures(bmp,jpg)|*.bmp;*.jpg|"
+                                        "All Files *.*|*.*|Params *.prm|*.prm");
+    InitStereoKinds();
+    // The transient pair state reads as the pair.
+    EXPECT_EQ(StereoKindNames[1], "Pair ");
+    EXPECT_EQ(StereoKindNames[11], "Pair ");
+    EXPECT_EQ(StereoKindNames[9], "");
+    EXPECT_EQ(OpenDialogTitle(10), "Open: Parameters");
+    EXPECT_EQ(OpenDialogTitle(9), "");
+    ResetFreeTexts();
+    InitStereoKinds();
+    EXPECT_EQ(StereoKindNames[1], QString::fromUtf8("Couple d'Images Séparées "));
+}
+
+TEST(FreeTexts, TheCommandLineSpeaksEnglishWhereItShares) {
+    UseCommandLineEnglish();
+    EXPECT_EQ(FreeText("AutoNoMatches"), "no reliable matches");
+    EXPECT_EQ(FreeText("EndOfList"), "Fin de Liste");
+    ResetFreeTexts();
+    EXPECT_EQ(FreeText("AutoNoMatches"), "aucune correspondance fiable");
+}
+
+TEST(LngChoice, BuiltInFrenchIsAppliedAndBecomesTheWorkingCopy) {
+    QTemporaryDir dir;
+    const tlngfolders f{dir.filePath("prog"), dir.filePath("user")};
+    writeBytes(f.user + "/current.lng", "[File]\nLanguage=en\n");
+    QStringList order;
+    const tlngactions actions{[&](const QString& p) { return order << "apply " + p, true; },
+                              [&](const QString& p) {
+                                  writeBytes(p, "[File]\nLanguage=fr\n");
+                                  return order << "save " + p, true;
+                              },
+                              [&] { order << "built-in"; }};
+    EXPECT_EQ(ChooseBuiltInLanguage(f, actions), "");
+    EXPECT_EQ(order, (QStringList{"built-in", "save " + f.user + "/current.lng"}));
+    EXPECT_EQ(readBytes(f.user + "/current.lng"), "[File]\nLanguage=fr\n");
 }

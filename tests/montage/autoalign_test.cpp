@@ -92,7 +92,7 @@ TEST(AutoAlign, PairsWithoutReliableMatchesAreRefusedAndLeftAlone) {
         tautoresult r;
         QString error;
         EXPECT_FALSE(AutoAlign(host, r, error));
-        EXPECT_EQ(error, "no reliable matches");
+        EXPECT_EQ(error, QString::fromUtf8("aucune correspondance fiable"));
         EXPECT_FALSE(pair.ImgLeft.pt[PtStereo0].d);
         EXPECT_FALSE(pair.ImgRight.pt[PtStereo1].d);
         EXPECT_EQ(pair.ImgRight.posx, 12);
@@ -105,7 +105,7 @@ TEST(AutoAlign, PairsWithoutReliableMatchesAreRefusedAndLeftAlone) {
     tautoresult r;
     QString error;
     EXPECT_FALSE(AutoAlign(host, r, error));
-    EXPECT_EQ(error, "both views must hold a picture");
+    EXPECT_EQ(error, QString::fromUtf8("les deux vues doivent contenir une image"));
 }
 
 TEST(AutoAlign, AwkwardPairsGiveSoundResults) {
@@ -139,7 +139,7 @@ TEST(AutoAlign, AwkwardPairsGiveSoundResults) {
         QString error;
         if (!AutoAlign(host, r, error)) {
             EXPECT_TRUE(c.mayRefuse);
-            EXPECT_EQ(error, "no reliable matches");
+            EXPECT_EQ(error, QString::fromUtf8("aucune correspondance fiable"));
             continue;
         }
         EXPECT_NEAR(Turn(pair), c.turn, 0.05);
@@ -194,7 +194,7 @@ TEST(AutoAlign, WindowKeepsRunningWhileMatching) {
         if (n == 1) pair.ImgRight.bitmap = pair.ImgRight.bitmap.copy();
     };
     EXPECT_FALSE(MatchPairWaiting(host, fit, error));
-    EXPECT_EQ(error, "the views changed while they were matched");
+    EXPECT_EQ(error, QString::fromUtf8("les vues ont changé pendant la recherche"));
 }
 
 TEST(AutoAlign, HandHeldPairIsAsLevelAsTheBestFitOfItsMatches) {

@@ -207,7 +207,9 @@ TEST_F(MontageInfo, TheAutomaticAlignmentShowsTheDisparityOverItsMatches) {
     const tstereoscene scene = DepthScene(720, 480, 51);
     loadPair(scene.left, TurnedView(scene.right, 2.0, 1.0, -6));
     click("SBAutoAlign");
-    ASSERT_TRUE(form->StaticTextAuto->text().startsWith(QStringLiteral("auto: ")));
+    // The French line: "auto : N correspondances, ...".
+    ASSERT_TRUE(form->StaticTextAuto->text().startsWith(QStringLiteral("auto : ")))
+        << form->StaticTextAuto->text().toStdString();
     ASSERT_FALSE(form->StaticTextDisparity->isHidden());
     // "Disparité verticale : R px (max M px)": the turn and the 6 px are gone.
     const QString text = form->StaticTextDisparity->text();

@@ -795,7 +795,7 @@ TEST_F(MontageWindow, AutomaticAlignmentTurnsTheRightViewAndShowsItsLine) {
                                   QStringLiteral("r.bmp"), nullptr);
     ASSERT_TRUE(act("MenuBuild_Auto")->isEnabled());
     form->findChild<QToolButton*>(QStringLiteral("SBAutoAlign"))->click();
-    EXPECT_TRUE(form->StaticTextAuto->text().startsWith(QStringLiteral("auto: ")));
+    EXPECT_TRUE(form->StaticTextAuto->text().startsWith(QStringLiteral("auto : ")));
     EXPECT_FALSE(form->StaticTextAuto->isHidden());
     EXPECT_NEAR(std::remainder(right().rot - left().rot, 2 * M_PI), -2.0 * M_PI / 180, 1e-3);
     EXPECT_TRUE(right().pt[9].d);
@@ -805,7 +805,7 @@ TEST_F(MontageWindow, AutomaticAlignmentTurnsTheRightViewAndShowsItsLine) {
     form->Loader().LoadSingleView(black, right(), QStringLiteral("b.bmp"), nullptr);
     const double rot = right().rot;
     act("MenuBuild_Auto")->trigger();
-    EXPECT_EQ(form->StaticTextAuto->text(), QStringLiteral("auto: no reliable matches"));
+    EXPECT_EQ(form->StaticTextAuto->text(), QStringLiteral("auto : aucune correspondance fiable"));
     EXPECT_EQ(right().rot, rot);
 }
 
