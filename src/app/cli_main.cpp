@@ -1,5 +1,6 @@
 // orvanel-cli: the command-line program for scripts and batches.
 #include "app/cli_align.h"
+#include "output/cli_commands.h"
 #include "output/folderpairs.h"
 #include "output/rendercommand.h"
 
@@ -11,21 +12,8 @@
 
 namespace {
 
-const char* kUsage = "Usage: orvanel-cli COMMAND [OPTIONS]\n"
-                     "\n"
-                     "Stereo pair alignment without a window.\n"
-                     "\n"
-                     "Options:\n"
-                     "  --help       show this text and exit\n"
-                     "  --version    show the version and exit\n"
-                     "\n"
-                     "Commands:\n";
-
 void PrintUsage(std::FILE* to) {
-    std::fputs(kUsage, to);
-    std::fputs(AlignUsage, to);
-    std::fputs(RenderUsage, to);
-    std::fputs(PairDirsUsage, to);
+    std::fputs(qPrintable(CliProgramUsage()), to);
 }
 
 } // namespace
@@ -44,6 +32,25 @@ int main(int argc, char** argv) {
     }
     if (a == "--version") {
         std::printf("orvanel-cli %s\n", ORVANEL_VERSION);
+        return 0;
+    }
+    if (a == "help") {
+        if (args.size() == 1) {
+            PrintUsage(stdout);
+            return 0;
+        }
+        const tclicommand* command = CliCommand(args[1]);
+        if (!command) {
+            std::fprintf(stderr, "orvanel-cli: unknown command '%s'\n", qPrintable(args[1]));
+            PrintUsage(stderr);
+            return 2;
+        }
+        std::fputs(qPrintable(CliCommandHelp(*command)), stdout);
+        return 0;
+    }
+    if (a == "--man") {
+        // The manual page, written at build time from the options' table.
+        std::fputs(qPrintable(CliManualPage(QStringLiteral(ORVANEL_VERSION))), stdout);
         return 0;
     }
     if (a == "align") return RunAlignCommand(args.mid(1));

@@ -60,10 +60,17 @@ double FarAlongWidth(double cx, double width) {
 
 } // namespace
 
-tpairfit MatchAndFit(const QImage& left, const QImage& right) {
+tpairfit MatchAndFit(const QImage& left, const QImage& right,
+                     const std::function<void(const char*, double)>& stageDone) {
     tpairfit p;
-    p.matches = MatchViews(left, right);
+    tmatchoptions options;
+    options.stageDone = stageDone;
+    p.matches = MatchViews(left, right, options);
+    const auto start = std::chrono::steady_clock::now();
     if (p.matches.size() >= 3) p.fitted = RobustVerticalFit(p.matches, FirstThreshold(left), p.fit);
+    if (stageDone)
+        stageDone("fit",
+                  std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     return p;
 }
 
@@ -99,7 +106,8 @@ bool MatchPairWaiting(talignhost& host, tpairfit& fit, QString& error) {
     }
     std::atomic<bool> done{false};
     std::thread worker([&] {
-        fit = MatchAndFit(left, right);
+        fit = MatchAndFit(left, right,
+                          [&host](const char* stage, double s) { host.StageDone(stage, s); });
         done = true;
     });
     while (!done) {
