@@ -48,9 +48,18 @@ int main(int argc, char** argv) {
         std::fputs(qPrintable(CliCommandHelp(*command)), stdout);
         return 0;
     }
+    // The manual pages and the completion script, written at build time
+    // from the options' table.
     if (a == "--man") {
-        // The manual page, written at build time from the options' table.
         std::fputs(qPrintable(CliManualPage(QStringLiteral(ORVANEL_VERSION))), stdout);
+        return 0;
+    }
+    if (a == "--man-desktop") {
+        std::fputs(qPrintable(DesktopManualPage(QStringLiteral(ORVANEL_VERSION))), stdout);
+        return 0;
+    }
+    if (a == "--bash-completion") {
+        std::fputs(qPrintable(CliBashCompletion()), stdout);
         return 0;
     }
     if (a == "align") return RunAlignCommand(args.mid(1));

@@ -151,6 +151,39 @@ const std::vector<tclicommand> kCommands = {
      }},
 };
 
+const tclicommand kDesktop = {
+    "orvanel",
+    "[NOINI] [FILE | LEFT RIGHT | KIND FILE | 1 LEFT RIGHT]",
+    "Opens the Montage and display windows, with the pictures given. FILE: a "
+    "parameter file (.prm) opens with its pictures, an MPO file as the two views of a "
+    "stereo camera, any other picture as the left view. LEFT RIGHT, or 1 LEFT RIGHT: "
+    "the pair. KIND FILE: 2 crossed, 3 parallel, 4 anaglyph, 5 over-under or 6 double "
+    "composite split into its views, 7 a left view, 8 a right view, 10 a parameter "
+    "file. NOINI (or INI=0) starts from the default settings.",
+    {
+        {"--write-lng", "FILE",
+         "writes the interface's texts as a language file and exits; needs no display", ""},
+        {"--version", "", "shows the version and exits", ""},
+        {"--help", "", "shows this text and exits", ""},
+    }};
+
+// The words an option takes, for completion.
+const char* const kOptionWords[][2] = {
+    {"--kinds", "L R X P V A Bi Prm MPO HSBS HOU"},
+    {"--format", "bmp jpg jpeg png tiff tif"},
+    {"--anaglyph", "colour color half grey gray dubois"},
+    {"--adapt", "0 1 2"},
+    {"--source", "auto manual"},
+    {"--bits", "24 32"},
+    {"--band", "auto"},
+    {"--composite", "X P V A Bi MPO"},
+    {"--current", "left right"},
+    {"--do", "level rotate orient-right orient-left orient-both orient-vertical "
+             "orient-horizontal magnify window window-cancel auto auto-window"},
+    {"--window-mode", "zero user-width film-height digital-height image-width"},
+    {"--point", "C A1 A2 orient1 orient2 d1 d2 W1"},
+};
+
 // `text` broken into lines of at most `width` columns, the first after
 // `indent` spaces, the others after `hanging` ones.
 QString Wrapped(const QString& text, int indent, int width, int hanging = -1) {
@@ -207,11 +240,10 @@ bool IsCliOption(const tclicommand& command, const QString& option) {
     return false;
 }
 
-QString CliCommandHelp(const tclicommand& command) {
-    QString text =
-        Wrapped(QStringLiteral("Usage: orvanel-cli %1").arg(QLatin1String(command.synopsis)), 0, 80,
-                8) +
-        QLatin1Char('\n');
+namespace {
+
+QString HelpOf(const QString& usage, const tclicommand& command) {
+    QString text = Wrapped(usage, 0, 80, 8) + QLatin1Char('\n');
     text += Wrapped(QLatin1String(command.description), 0, 80);
     text += QStringLiteral("\nOptions:\n");
     for (const tclioption& o : command.options) {
@@ -219,6 +251,13 @@ QString CliCommandHelp(const tclicommand& command) {
         text += Wrapped(OptionText(o), 6, 80);
     }
     return text;
+}
+
+} // namespace
+
+QString CliCommandHelp(const tclicommand& command) {
+    return HelpOf(QStringLiteral("Usage: orvanel-cli %1").arg(QLatin1String(command.synopsis)),
+                  command);
 }
 
 QString CliProgramUsage() {
@@ -229,6 +268,9 @@ QString CliProgramUsage() {
                                   "Options:\n"
                                   "  --help       show this text and exit\n"
                                   "  --version    show the version and exit\n"
+                                  "  --man, --man-desktop, --bash-completion\n"
+                                  "               write the manual pages of orvanel-cli and\n"
+                                  "               orvanel, or the completion script\n"
                                   "\n"
                                   "Commands:\n");
     for (const tclicommand& c : kCommands) text += Wrapped(QLatin1String(c.synopsis), 2, 80, 6);
@@ -237,26 +279,109 @@ QString CliProgramUsage() {
     return text;
 }
 
-QString CliManualPage(const QString& version) {
-    QString m = QStringLiteral(".TH ORVANEL\\-CLI 1 \"\" \"orvanel %1\" \"User Commands\"\n"
-                               ".SH NAME\n"
-                               "orvanel\\-cli \\- stereo pair alignment without a window\n"
-                               ".SH SYNOPSIS\n"
-                               ".B orvanel\\-cli\n"
-                               "COMMAND [OPTIONS]\n"
-                               ".br\n"
-                               ".B orvanel\\-cli\n"
-                               "\\-\\-help | \\-\\-version | help COMMAND\n"
-                               ".SH COMMANDS\n")
-                    .arg(Roff(version));
-    for (const tclicommand& c : kCommands) {
-        m += QStringLiteral(".SS %1\n").arg(Roff(QLatin1String(c.name)));
-        m += QStringLiteral(".B orvanel\\-cli\n%1\n.PP\n").arg(Roff(QLatin1String(c.synopsis)));
-        m += Roff(QLatin1String(c.description)) + QLatin1Char('\n');
-        for (const tclioption& o : c.options) {
-            m += QStringLiteral(".TP\n.B %1\n%2\n").arg(Roff(OptionHead(o)), Roff(OptionText(o)));
+namespace {
+
+// A manual page in roff: the name line, the synopsis lines, then a section
+// per command (or the description and options alone for one command).
+QString ManualPage(const QString& program, const QString& summary, const QString& version,
+                   const QStringList& synopsis, const std::vector<tclicommand>& commands,
+                   bool sections) {
+    QString m = QStringLiteral(".TH %1 1 \"\" \"orvanel %2\" \"User Commands\"\n"
+                               ".SH NAME\n%3 \\- %4\n.SH SYNOPSIS\n")
+                    .arg(Roff(program.toUpper()), Roff(version), Roff(program), Roff(summary));
+    for (const QString& line : synopsis) m += QStringLiteral(".B %1\n.br\n").arg(Roff(line));
+    m += sections ? QStringLiteral(".SH COMMANDS\n") : QStringLiteral(".SH DESCRIPTION\n");
+    for (const tclicommand& c : commands) {
+        if (sections) {
+            m += QStringLiteral(".SS %1\n").arg(Roff(QLatin1String(c.name)));
+            m += QStringLiteral(".B %1\n.PP\n").arg(Roff(QLatin1String(c.synopsis)));
         }
+        m += Roff(QLatin1String(c.description)) + QLatin1Char('\n');
+        if (!sections) m += QStringLiteral(".SH OPTIONS\n");
+        for (const tclioption& o : c.options)
+            m += QStringLiteral(".TP\n.B %1\n%2\n").arg(Roff(OptionHead(o)), Roff(OptionText(o)));
     }
-    m += QStringLiteral(".SH SEE ALSO\n.BR orvanel (1)\n");
     return m;
+}
+
+} // namespace
+
+QString CliManualPage(const QString& version) {
+    return ManualPage(QStringLiteral("orvanel-cli"),
+                      QStringLiteral("stereo pair alignment without a window"), version,
+                      {QStringLiteral("orvanel-cli COMMAND [OPTIONS]"),
+                       QStringLiteral("orvanel-cli help COMMAND"),
+                       QStringLiteral("orvanel-cli --help | --version")},
+                      kCommands, true) +
+           QStringLiteral(".SH SEE ALSO\n.BR orvanel (1)\n");
+}
+
+const tclicommand& DesktopCommand() {
+    return kDesktop;
+}
+
+QString DesktopHelp() {
+    return HelpOf(QStringLiteral("Usage: orvanel %1").arg(QLatin1String(kDesktop.synopsis)),
+                  kDesktop);
+}
+
+QString DesktopManualPage(const QString& version) {
+    return ManualPage(QStringLiteral("orvanel"),
+                      QStringLiteral("align and compose stereo pairs of photographs"), version,
+                      {QStringLiteral("orvanel ") + QLatin1String(kDesktop.synopsis)}, {kDesktop},
+                      false) +
+           QStringLiteral(".SH SEE ALSO\n.BR orvanel\\-cli (1)\n");
+}
+
+QString CliBashCompletion() {
+    QString commands;
+    QString cases;
+    for (const tclicommand& c : kCommands) {
+        commands += QLatin1Char(' ') + QLatin1String(c.name);
+        QStringList options;
+        for (const tclioption& o : c.options) options << QLatin1String(o.name);
+        cases += QStringLiteral("        %1) opts=\"%2\" ;;\n")
+                     .arg(QLatin1String(c.name), options.join(QLatin1Char(' ')));
+    }
+    QString words;
+    for (const auto& w : kOptionWords)
+        words += QStringLiteral("        %1) words=\"%2\" ;;\n")
+                     .arg(QLatin1String(w[0]), QLatin1String(w[1]));
+    return QStringLiteral(
+               "# bash completion for orvanel-cli\n"
+               "_orvanel_cli() {\n"
+               "    local cur prev cmd opts words\n"
+               "    cur=\"${COMP_WORDS[COMP_CWORD]}\"\n"
+               "    prev=\"${COMP_WORDS[COMP_CWORD-1]}\"\n"
+               "    cmd=\"${COMP_WORDS[1]}\"\n"
+               "    if [ \"$COMP_CWORD\" -eq 1 ]; then\n"
+               "        COMPREPLY=($(compgen -W \"%1 help --help --version\" -- \"$cur\"))\n"
+               "        return\n"
+               "    fi\n"
+               "    if [ \"$cmd\" = help ]; then\n"
+               "        COMPREPLY=($(compgen -W \"%1\" -- \"$cur\"))\n"
+               "        return\n"
+               "    fi\n"
+               "    words=\n"
+               "    case \"$prev\" in\n"
+               "%2"
+               "    esac\n"
+               "    if [ -n \"$words\" ]; then\n"
+               "        local pre=\n"
+               "        case \"$cur\" in *,*) pre=\"${cur%,*},\" ;; esac\n"
+               "        COMPREPLY=($(compgen -P \"$pre\" -W \"$words\" -- \"${cur##*,}\"))\n"
+               "        return\n"
+               "    fi\n"
+               "    case \"$cmd\" in\n"
+               "%3"
+               "        *) opts= ;;\n"
+               "    esac\n"
+               "    if [[ \"$cur\" == -* ]]; then\n"
+               "        COMPREPLY=($(compgen -W \"$opts\" -- \"$cur\"))\n"
+               "    else\n"
+               "        COMPREPLY=($(compgen -f -- \"$cur\"))\n"
+               "    fi\n"
+               "}\n"
+               "complete -o filenames -F _orvanel_cli orvanel-cli\n")
+        .arg(commands.trimmed(), words, cases);
 }

@@ -1,5 +1,5 @@
-// The command-line program's commands and their options as one table: the
-// parsers accept what it lists, and the help texts and manual page are
+// The programs' command lines as one table: the parsers of orvanel-cli accept
+// what it lists, and the help texts, manual pages and shell completion are
 // written from it.
 #pragma once
 
@@ -41,3 +41,12 @@ QString CliProgramUsage();
 
 // The manual page of orvanel-cli in roff, from the same table.
 QString CliManualPage(const QString& version);
+
+// The desktop program's command line, its help and manual page.
+const tclicommand& DesktopCommand();
+QString DesktopHelp();
+QString DesktopManualPage(const QString& version);
+
+// A bash completion script for orvanel-cli: commands, options and the words
+// the options take (kinds, formats, anaglyph methods, steps).
+QString CliBashCompletion();
