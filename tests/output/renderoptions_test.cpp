@@ -1,6 +1,7 @@
 // `orvanel-cli render` options of the whole run: the help of every command
 // against the options' table, format and method aliases, the whole frame,
-// quiet runs and kept files, several anaglyph methods at once, and a list
+// quiet runs and kept files, several anaglyph methods at once, outputs said
+// on a terminal, and a list
 // shared out between runs by GNU parallel.
 #include "output/cli_commands.h"
 #include "output/cli_formats.h"
@@ -257,4 +258,21 @@ TEST_F(Pair, ShardsRunByParallelWriteTheFilesOfOneRun) {
                                                        "x/p1_p1_X.bmp", "x/p4_p4_X.bmp"}));
     for (const char* bad : {"0/3", "4/3", "1/0", "x"})
         EXPECT_EQ(Cli(common + QStringList{"--shard", bad}).exitCode, 2) << bad;
+}
+
+TEST_F(Pair, OnATerminalEachOutputIsSaidAsItIsWritten) {
+    const QString script = QStandardPaths::findExecutable("script");
+    if (script.isEmpty()) GTEST_SKIP() << "no script(1) to give the command a terminal";
+    const QStringList args = QStringList{ORVANEL_BIN_DIR "/orvanel-cli", "render"} + Source() +
+                             QStringList{"--kinds", "X,A", "--out", Out("t")};
+    QStringList quoted;
+    for (const QString& a : args) quoted << "'" + a + "'";
+    const tcli run = RunProgram(script, {"-qec", quoted.join(' '), "/dev/null"});
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
+    const QString text = QString(run.out).remove('\r');
+    EXPECT_TRUE(text.contains("orvanel-cli render: wrote " + Out("t/x/l_r_X.bmp") + "\n"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("orvanel-cli render: wrote " + Out("t/ana/l_r_A.bmp") + "\n"));
+    // Without a terminal standard error stays empty.
+    EXPECT_EQ(Cli(args.mid(1) + QStringList{"--overwrite"}).err, "");
 }
