@@ -1,8 +1,7 @@
 // `orvanel-cli render` options of the whole run: the help of every command
 // against the options' table, format and method aliases, the whole frame,
 // quiet runs and kept files, several anaglyph methods at once, outputs said
-// on a terminal, and a list
-// shared out between runs by GNU parallel.
+// on a terminal, and a list shared out between runs by GNU parallel.
 #include "output/cli_commands.h"
 #include "output/cli_formats.h"
 #include "outputfixtures.h"
