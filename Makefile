@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 ARGS ?=
 CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
 
-.PHONY: setup build run test test-sanitize bench fuzz sample clean format
+.PHONY: setup build run test test-sanitize bench fuzz sample clean format package
 
 setup:
 	@bash scripts/setup
@@ -20,6 +20,12 @@ run: build
 
 test: build
 	@bash scripts/run-tests $(BUILD)
+
+# The Debian package, orvanel_<version>_<arch>.deb in this folder.
+package: build
+	@cd $(BUILD) && cpack -G DEB -B $(CURDIR)/$(BUILD)/package >/dev/null
+	@cp $(BUILD)/package/orvanel_*.deb .
+	@ls orvanel_*.deb
 
 # The same suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
 SAN_BUILD ?= build-asan

@@ -19,38 +19,17 @@
 #include "montage/magnification.h"
 #include "montage/orientation.h"
 #include "montage/stereowindow.h"
+#include "output/cli_commands.h"
 #include "output/cli_options.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <vector>
-
-const char* const AlignUsage =
-    "  align (--prm FILE | --left L --right R | --composite KIND FILE)\n"
-    "        [--point NAME XL,YL,XR,YR]... [--current left|right] [--do STEP]...\n"
-    "        [--window-mode MODE] [--infinity-fraction F] [--ratio W:H]\n"
-    "        [--band N|auto] [--settings FILE | --noini] --write-prm OUT [--overwrite]\n"
-    "      Places point pairs (NAME: C, A1, A2, orient1, orient2, d1, d2, W1) at\n"
-    "      picture coordinates of the left and the right view, runs each STEP in\n"
-    "      order (level, rotate, orient-right, orient-left, orient-both,\n"
-    "      orient-vertical, orient-horizontal, magnify, window, window-cancel,\n"
-    "      auto, auto-window), prints one line per step and writes the alignment\n"
-    "      as a parameter file. auto matches details between the views, fits\n"
-    "      their turn, height and magnification and places C, A1 (and d1, d2)\n"
-    "      so that level, magnify and rotate reproduce the fit; auto-window puts\n"
-    "      W1 on the nearest matched detail and runs window in its zero mode.\n"
-    "      Without a reliable fit they stop with \"no reliable matches\" (exit 1).\n"
-    "      window shifts the right view so that W1 (else C, else the picture\n"
-    "      centres) shows the offset of MODE: zero (the default), user-width,\n"
-    "      film-height, digital-height or image-width, the last four being a\n"
-    "      width times F (default 0.0417); W:H constrains the automatic window\n"
-    "      the width and height modes measure. An existing OUT is only\n"
-    "      replaced with --overwrite. KIND: X crossed, P parallel, V over-under,\n"
-    "      A anaglyph, BI double, or the kind code 2..6.\n";
 
 namespace {
 
@@ -120,6 +99,9 @@ const struct {
 const char* const kWindowModes[] = {"zero", "user-width", "film-height", "digital-height",
                                     "image-width"};
 
+// A stage or step that takes longer than this is said on standard error.
+constexpr double kSayAfterSeconds = 1.0;
+
 // The closest an A1 point may stand to C for the turn to be measured.
 constexpr double kMinRotationArm = 2.0;
 
@@ -179,6 +161,10 @@ bool ParseArgs(const QStringList& args, talignargs& a, QString& error) {
     };
     for (int i = 0; i < args.size(); ++i) {
         const QString& o = args[i];
+        if (!IsCliOption(*CliCommand(QStringLiteral("align")), o)) {
+            error = QString("unknown option '%1'").arg(o);
+            return false;
+        }
         if (o == "--prm") {
             if (!value(i, a.prm)) return false;
         } else if (o == "--left") {
@@ -478,6 +464,10 @@ bool RunStep(tstep step, int windowMode, tplaindisplay& display, tautoresult& ma
 } // namespace
 
 int RunAlignCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
+    if (args.contains(QStringLiteral("--help"))) {
+        std::fputs(qPrintable(CliCommandHelp(*CliCommand(QStringLiteral("align")))), out);
+        return 0;
+    }
     // Its lines and diagnostics are English, whatever the windows speak.
     UseCommandLineEnglish();
     talignargs a;
@@ -487,7 +477,8 @@ int RunAlignCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
         return status;
     };
     if (!ParseArgs(args, a, error)) {
-        std::fprintf(err, "orvanel-cli align: %s\n%s", qPrintable(error), AlignUsage);
+        std::fprintf(err, "orvanel-cli align: %s\n(orvanel-cli align --help lists the options)\n",
+                     qPrintable(error));
         return 2;
     }
     if (!CheckOutputPath(a.out, a.overwrite, error)) return fail(2);
@@ -509,8 +500,17 @@ int RunAlignCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
         pair.ImgRight.PlacePoint(p.index, p.xr, p.yr);
     }
 
-    // The Montage window's logic over a display at zoom 1 without scroll.
-    tplaindisplay display(pair);
+    // The Montage window's logic over a display at zoom 1 without scroll;
+    // the long stages of the automatic alignment are said as they end.
+    struct tclidisplay : tplaindisplay {
+        tclidisplay(tviewpair& pair, std::FILE* err) : tplaindisplay(pair), err_(err) {}
+        void StageDone(const char* stage, double seconds) override {
+            if (seconds < kSayAfterSeconds) return;
+            std::fprintf(err_, "orvanel-cli align: %s took %.1f s\n", stage, seconds);
+            std::fflush(err_);
+        }
+        std::FILE* err_;
+    } display(pair, err);
     display.LeftCurrent = a.leftCurrent;
     display.Reload = [&loadHost, &pair] { loadHost.ReloadViews(pair.StereoType); };
     CurPoint = 0;
@@ -523,8 +523,16 @@ int RunAlignCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
     for (tstep step : a.steps) {
         QString line;
         int status = 0;
+        QElapsedTimer timer;
+        timer.start();
         if (!RunStep(step, a.windowMode, display, matched, line, error, status))
             return fail(status);
+        const double seconds = double(timer.elapsed()) / 1000;
+        if (seconds >= kSayAfterSeconds) {
+            std::fprintf(err, "orvanel-cli align: step %s took %.1f s\n",
+                         qPrintable(NameOfStep(step)), seconds);
+            std::fflush(err);
+        }
         std::fprintf(out, "%s\n", line.toUtf8().constData());
     }
     std::fflush(out);

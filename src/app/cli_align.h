@@ -6,9 +6,6 @@
 
 #include <cstdio>
 
-// The lines of the command's help, appended to the program's usage text.
-extern const char* const AlignUsage;
-
 // Runs `align` with the arguments after the command name. One line per step
 // on `out` ("level: right view posx -10.00 posy 5.00", "rotate: right view
 // 1.70°"); messages and usage errors on `err`. Returns 0 on success; 1 when

@@ -1,6 +1,7 @@
 // orvanel-cli: the command-line program for scripts and batches.
 #include "app/cli_align.h"
 #include "core/freetexts.h"
+#include "output/cli_commands.h"
 #include "output/folderpairs.h"
 #include "output/rendercommand.h"
 
@@ -12,21 +13,8 @@
 
 namespace {
 
-const char* kUsage = "Usage: orvanel-cli COMMAND [OPTIONS]\n"
-                     "\n"
-                     "Stereo pair alignment without a window.\n"
-                     "\n"
-                     "Options:\n"
-                     "  --help       show this text and exit\n"
-                     "  --version    show the version and exit\n"
-                     "\n"
-                     "Commands:\n";
-
 void PrintUsage(std::FILE* to) {
-    std::fputs(kUsage, to);
-    std::fputs(AlignUsage, to);
-    std::fputs(RenderUsage, to);
-    std::fputs(PairDirsUsage, to);
+    std::fputs(qPrintable(CliProgramUsage()), to);
 }
 
 } // namespace
@@ -47,6 +35,34 @@ int main(int argc, char** argv) {
     }
     if (a == "--version") {
         std::printf("orvanel-cli %s\n", ORVANEL_VERSION);
+        return 0;
+    }
+    if (a == "help") {
+        if (args.size() == 1) {
+            PrintUsage(stdout);
+            return 0;
+        }
+        const tclicommand* command = CliCommand(args[1]);
+        if (!command) {
+            std::fprintf(stderr, "orvanel-cli: unknown command '%s'\n", qPrintable(args[1]));
+            PrintUsage(stderr);
+            return 2;
+        }
+        std::fputs(qPrintable(CliCommandHelp(*command)), stdout);
+        return 0;
+    }
+    // The manual pages and the completion script, written at build time
+    // from the options' table.
+    if (a == "--man") {
+        std::fputs(qPrintable(CliManualPage(QStringLiteral(ORVANEL_VERSION))), stdout);
+        return 0;
+    }
+    if (a == "--man-desktop") {
+        std::fputs(qPrintable(DesktopManualPage(QStringLiteral(ORVANEL_VERSION))), stdout);
+        return 0;
+    }
+    if (a == "--bash-completion") {
+        std::fputs(qPrintable(CliBashCompletion()), stdout);
         return 0;
     }
     if (a == "align") return RunAlignCommand(args.mid(1));

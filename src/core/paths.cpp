@@ -1,7 +1,9 @@
 // Path helpers accepting both folder delimiters.
 #include "core/paths.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -40,4 +42,17 @@ QString WithTrailingDelimiter(const QString& path) {
     while (p.size() > 1 && IsDelimiter(p.back()) && IsDelimiter(p[p.size() - 2])) p.chop(1);
     if (!IsDelimiter(p.back())) p += QDir::separator();
     return p;
+}
+
+QString DataFolderFor(const QString& programFolder) {
+    const QDir beside(programFolder);
+    if (QFileInfo(beside.filePath(QStringLiteral("aide"))).isDir() ||
+        QFileInfo(beside.filePath(QStringLiteral("lng"))).isDir())
+        return QDir::cleanPath(programFolder);
+    return QDir::cleanPath(beside.filePath(QStringLiteral("../share/orvanel")));
+}
+
+QString ProgramDataFolder() {
+    if (!QCoreApplication::instance()) return QString();
+    return DataFolderFor(QCoreApplication::applicationDirPath());
 }

@@ -17,3 +17,12 @@ QString FileNamePart(const QString& path);
 
 // The path with exactly one trailing native delimiter ("" stays "").
 QString WithTrailingDelimiter(const QString& path);
+
+// The folder holding the program's data (help pages "aide", language files
+// "lng") for a program in `programFolder`: that folder itself when the data
+// lies beside it (the build tree), else ../share/orvanel from it (an
+// installed copy, wherever it was installed).
+QString DataFolderFor(const QString& programFolder);
+
+// DataFolderFor the running program's folder.
+QString ProgramDataFolder();

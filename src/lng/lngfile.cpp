@@ -2,6 +2,7 @@
 #include "lng/lngfile.h"
 
 #include "core/freetexts.h"
+#include "core/paths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -52,7 +53,7 @@ QString UserLngFolder() {
 tlngfolders DefaultLngFolders() {
     tlngfolders f;
     if (QCoreApplication::instance())
-        f.program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("lng"));
+        f.program = QDir(ProgramDataFolder()).filePath(QStringLiteral("lng"));
     f.user = UserLngFolder();
     return f;
 }

@@ -61,6 +61,9 @@ public:
 
     // Lets pending window events run (the demo loop, the orientation commands).
     virtual void ProcessEvents() {}
+    // A stage of the automatic alignment ended after `seconds`; called on the
+    // thread that matches, never the window's.
+    virtual void StageDone(const char* /*stage*/, double /*seconds*/) {}
 
     // Pair selection of the Montage window; LockPoints is what a Lock button
     // does: CurPoint 0, the Lock buttons down, SelectPair(0).

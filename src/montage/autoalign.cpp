@@ -61,10 +61,17 @@ double FarAlongWidth(double cx, double width) {
 
 } // namespace
 
-tpairfit MatchAndFit(const QImage& left, const QImage& right) {
+tpairfit MatchAndFit(const QImage& left, const QImage& right,
+                     const std::function<void(const char*, double)>& stageDone) {
     tpairfit p;
-    p.matches = MatchViews(left, right);
+    tmatchoptions options;
+    options.stageDone = stageDone;
+    p.matches = MatchViews(left, right, options);
+    const auto start = std::chrono::steady_clock::now();
     if (p.matches.size() >= 3) p.fitted = RobustVerticalFit(p.matches, FirstThreshold(left), p.fit);
+    if (stageDone)
+        stageDone("fit",
+                  std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     return p;
 }
 
@@ -102,7 +109,9 @@ bool MatchPairWaiting(talignhost& host, tpairfit& fit, QString& error) {
         // Whatever the matching throws (the library's limits, the memory)
         // becomes the command's refusal, never the end of the program.
         try {
-            fit = MatchAndFit(left, right);
+            fit = MatchAndFit(left, right, [&host](const char* stage, double s) {
+                host.StageDone(stage, s);
+            });
         } catch (const std::exception& e) {
             fault = FreeText("AutoMatchFault").arg(QString::fromLocal8Bit(e.what()).trimmed());
         } catch (...) {

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class talignhost;
@@ -29,7 +30,10 @@ struct tpairfit {
     trobustfit fit;
     bool fitted = false;
 };
-tpairfit MatchAndFit(const QImage& left, const QImage& right);
+// `stageDone`, when set, hears of each stage as it ends (the matching's own,
+// then "fit"), on the thread that matches.
+tpairfit MatchAndFit(const QImage& left, const QImage& right,
+                     const std::function<void(const char*, double)>& stageDone = {});
 
 // Why a fit cannot be used; empty when it can.
 QString FitRefusal(const tpairfit& pair);

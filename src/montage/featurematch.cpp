@@ -10,6 +10,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <exception>
 #include <set>
@@ -344,6 +345,13 @@ std::vector<tpointmatch> MatchViews(const QImage& leftImage, const QImage& right
     std::vector<tpointmatch> result;
     if (stats) *stats = tmatchstats{};
     if (leftImage.isNull() || rightImage.isNull()) return result;
+    auto start = std::chrono::steady_clock::now();
+    auto stageDone = [&](const char* stage) {
+        const auto now = std::chrono::steady_clock::now();
+        if (options.stageDone)
+            options.stageDone(stage, std::chrono::duration<double>(now - start).count());
+        start = now;
+    };
 
     // Both views at once: grey copies, then their features.
     const int side =
@@ -366,6 +374,7 @@ std::vector<tpointmatch> MatchViews(const QImage& leftImage, const QImage& right
         stats->rightFeatures = int(fr.keys.size());
         stats->coarse = int(pairs.size());
     }
+    stageDone("matching");
     if (pairs.size() < 3) return result;
 
     std::vector<tpointmatch> coarse;
@@ -424,5 +433,6 @@ std::vector<tpointmatch> MatchViews(const QImage& leftImage, const QImage& right
     BothCores([&] { work(half, order.size()); }, [&] { work(0, half); });
     for (size_t k = 0; k < order.size(); ++k)
         if (ok[k]) result.push_back(refined[k]);
+    stageDone("refinement");
     return result;
 }

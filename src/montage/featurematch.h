@@ -8,6 +8,7 @@
 
 #include <QImage>
 
+#include <functional>
 #include <vector>
 
 struct tmatchoptions {
@@ -22,6 +23,10 @@ struct tmatchoptions {
     int radius = 10;
     // The least normalised correlation of a refined match.
     double minCorrelation = 0.8;
+    // Called on the matching thread as each stage ends with its duration:
+    // "matching" (the features found and paired) and "refinement" (each
+    // match found again at full resolution).
+    std::function<void(const char* stage, double seconds)> stageDone;
 };
 
 struct tmatchstats {

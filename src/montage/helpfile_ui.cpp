@@ -2,14 +2,14 @@
 #include "montage/helpfile_ui.h"
 
 #include "core/helpfile.h"
+#include "core/paths.h"
 #include "core/uilanguage.h"
 #include "montage/tformhelp.h"
 
-#include <QCoreApplication>
 #include <QMessageBox>
 
 void OpenHelpPage(const QString& name, QWidget* parent) {
-    const QString folder = QCoreApplication::applicationDirPath();
+    const QString folder = ProgramDataFolder();
     OpenHelpFile(
         folder, LocalizedHelpName(folder, name, UiLanguage()),
         [parent](const QString& path) { return HelpWindow(parent)->ShowPage(path); },

@@ -10,7 +10,6 @@
 
 namespace {
 
-const char* const kVersionText = "1.3";
 const char* const kDateText = "14-06-09";
 
 } // namespace
@@ -26,7 +25,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     f.setBold(true);
     name->setFont(f);
     v->addWidget(name, 0, Qt::AlignHCenter);
-    Version = new QLabel(QStringLiteral("Version : ") + QString::fromLatin1(kVersionText), this);
+    Version = new QLabel(QStringLiteral("Version : ") + QStringLiteral(ORVANEL_VERSION), this);
     Version->setObjectName(QStringLiteral("Version"));
     v->addWidget(Version, 0, Qt::AlignHCenter);
     Date = new QLabel(QString::fromLatin1(kDateText), this);

@@ -6,6 +6,8 @@
 #include "output/naming.h"
 #include "output/savepass.h"
 
+#include <algorithm>
+
 int ExtraKindOfLetter(const QString& text) {
     const QString t = text.trimmed().toUpper();
     if (t == "MPO") return KindMpo;
@@ -23,20 +25,30 @@ int AnaglyphMethodOfText(const QString& text) {
     return -1;
 }
 
+QString FormatOfText(const QString& text) {
+    const QString t = text.trimmed().toLower();
+    if (t == "bmp") return t;
+    if (t == "jpg" || t == "jpeg") return QStringLiteral("jpg");
+    if (t == "png") return t;
+    if (t == "tif" || t == "tiff") return QStringLiteral("tiff");
+    return {};
+}
+
+QString AnaglyphMethodName(int method) {
+    static const char* const names[] = {"colour", "half", "grey", "dubois"};
+    return method >= 0 && method < 4 ? QLatin1String(names[method]) : QString();
+}
+
 bool ParseFormatsOption(const QStringList& args, int& i, tcliformats& f, bool& handled,
                         QString& error) {
     handled = false;
     const QString& o = args[i];
-    const bool takesValue = o == "--anaglyph" || o == "--format";
     if (o == "--no-exif") {
         f.noExif = true;
         handled = true;
         return true;
     }
-    if (!takesValue) return true;
-    // --format bmp and jpg, and a missing value, are the caller's.
-    if (o == "--format" && (i + 1 >= args.size() || args[i + 1] == "bmp" || args[i + 1] == "jpg"))
-        return true;
+    if (o != "--anaglyph" && o != "--format") return true;
     handled = true;
     if (i + 1 >= args.size()) {
         error = QString("option %1 needs a value").arg(o);
@@ -44,18 +56,27 @@ bool ParseFormatsOption(const QStringList& args, int& i, tcliformats& f, bool& h
     }
     const QString v = args[++i];
     if (o == "--anaglyph") {
-        f.anaglyph = AnaglyphMethodOfText(v);
-        if (f.anaglyph < 0) {
-            error = QString("bad anaglyph method '%1' (colour, half, grey or dubois)").arg(v);
-            return false;
+        std::vector<int> methods;
+        for (const QString& word : v.split(',')) {
+            const int m = AnaglyphMethodOfText(word);
+            if (m < 0) {
+                error =
+                    QString("bad anaglyph method '%1' (colour, half, grey or dubois)").arg(word);
+                return false;
+            }
+            if (std::find(methods.begin(), methods.end(), m) == methods.end()) methods.push_back(m);
         }
+        f.anaglyph = methods.front();
+        f.moreAnaglyphs.assign(methods.begin() + 1, methods.end());
         return true;
     }
-    f.format = OtherFormatExtension(v);
-    if (f.format.isEmpty() || v.startsWith('.')) {
+    const QString format = FormatOfText(v);
+    if (format.isEmpty()) {
         error = QString("bad format '%1' (bmp, jpg, png or tiff)").arg(v);
         return false;
     }
+    f.jpeg = format == "jpg";
+    f.format = f.jpeg || format == "bmp" ? QString() : OtherFormatExtension(format);
     return true;
 }
 

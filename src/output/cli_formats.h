@@ -9,17 +9,30 @@
 struct tsettings;
 struct tsaveoptions;
 
+#include <vector>
+
 // The options as given; -1 or unset where the settings decide.
 struct tcliformats {
-    int anaglyph = -1;   // --anaglyph: 0 colour, 1 half, 2 grey, 3 dubois
+    int anaglyph = -1; // --anaglyph: 0 colour, 1 half, 2 grey, 3 dubois
+    // The methods after the first of --anaglyph A,B,...: one anaglyph each.
+    std::vector<int> moreAnaglyphs;
     bool noExif = false; // --no-exif
+    bool jpeg = false;   // --format jpg
     QString format;      // --format png or tiff: ".png" or ".tif"; empty otherwise
 };
+
+// The name of a --format value in any case with its aliases: "bmp", "jpg"
+// (jpeg), "png" or "tiff" (tif); empty for another word.
+QString FormatOfText(const QString& text);
+
+// The word naming an anaglyph method in file names (colour, half, grey, dubois).
+QString AnaglyphMethodName(int method);
 
 // The kind code of an added kind letter (MPO, HSBS, HOU, any case); -1 else.
 int ExtraKindOfLetter(const QString& text);
 
-// The anaglyph method of a word (colour, half, grey, dubois); -1 else.
+// The anaglyph method of a word in any case (colour or color, half, grey or
+// gray, dubois); -1 else.
 int AnaglyphMethodOfText(const QString& text);
 
 // Reads args[i] when it is one of these options (moving i past its value)

@@ -13,6 +13,25 @@ QSize AnyOutputSize(int kind, int W, int H, int S) {
     return OutputBitmapSize(kind, W, H, S);
 }
 
+QSize ViewSizeInWhole(int kind, int W, int H, int S) {
+    int w = W, h = H;
+    switch (kind) {
+    case KindCrossed:
+    case KindParallel:
+        w = (W - S) / 2;
+        break;
+    case KindOverUnder:
+        h = (H - S) / 2;
+        break;
+    case KindDouble:
+        w = (W - 2 * S) / 3;
+        break;
+    default:
+        break;
+    }
+    return w > 0 && h > 0 ? QSize(w, h) : QSize();
+}
+
 bool ComposeViewPair(const timg& left, const timg& right, const tcommonframe& frame,
                      const tcomposition& c, EngineBitmap& leftOut, EngineBitmap& rightOut) {
     tcomposition one = c;

@@ -10,6 +10,12 @@
 // for each picture of an MPO and for the whole HSBS and HOU frames.
 QSize AnyOutputSize(int kind, int W, int H, int S);
 
+// The view size W, H that makes a kind's whole picture W x H with a band of
+// S: half the width beside each other, half the height over-under, a third
+// for the double kind (a pixel less where it does not divide), the picture
+// itself for the others. Empty when the band leaves no room.
+QSize ViewSizeInWhole(int kind, int W, int H, int S);
+
 // Draws any picture kind into `out`: the anaglyph (kind 4) after `method`;
 // HSBS and HOU as the left and right single-view outputs at c.W x c.H
 // (fitted, black margins), then halved by averaging pairs of columns (HSBS,

@@ -2,17 +2,12 @@
 #include "output/folderpairs.h"
 
 #include "input/pictureload.h"
+#include "output/cli_commands.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
-
-const char* const PairDirsUsage =
-    "  pair-dirs LEFT_DIR RIGHT_DIR\n"
-    "      Writes a list file for render --list on standard output: the pictures\n"
-    "      of both folders in name order, the first left one with the first right\n"
-    "      one and so on; what is left unpaired is said on standard error.\n";
 
 QStringList FolderPictures(const QString& folder) {
     const QStringList& extensions = RegisteredPictureExtensions();
@@ -62,6 +57,10 @@ tfolderpairing PairFolderPictures(const QStringList& left, const QStringList& ri
 }
 
 int RunPairDirsCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
+    if (args.contains(QStringLiteral("--help"))) {
+        std::fputs(qPrintable(CliCommandHelp(*CliCommand(QStringLiteral("pair-dirs")))), out);
+        return 0;
+    }
     if (args.size() != 2 || args[0].startsWith("--") || args[1].startsWith("--")) {
         std::fprintf(err, "orvanel-cli pair-dirs: give two folders, LEFT_DIR RIGHT_DIR\n");
         return 2;

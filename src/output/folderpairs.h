@@ -7,9 +7,6 @@
 
 #include <cstdio>
 
-// The lines of the command's help, appended to the program's usage text.
-extern const char* const PairDirsUsage;
-
 // The pictures of the registered formats in `folder` (any case of their
 // extension, hidden ones too, never a folder), as absolute paths in name
 // order: case aside first, then by case.

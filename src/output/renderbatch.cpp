@@ -203,7 +203,7 @@ int RunRenderBatch(const trenderlist& list, const tbatchoptions& options, std::F
         // The outputs' lines in the list's order, each entry's together.
         while (shown < n && results[std::size_t(shown)]) {
             const QByteArray& block = results[std::size_t(shown)]->out;
-            std::fwrite(block.constData(), 1, std::size_t(block.size()), out);
+            if (!options.quiet) std::fwrite(block.constData(), 1, std::size_t(block.size()), out);
             results[std::size_t(shown)]->out.clear();
             ++shown;
         }
@@ -249,6 +249,7 @@ int RunRenderBatch(const trenderlist& list, const tbatchoptions& options, std::F
         startMore();
         if (done < n) loop.exec();
     }
-    std::fprintf(err, "%s\n", qPrintable(CountingLine(written, failed)));
+    if (failed > 0 || !options.quiet)
+        std::fprintf(err, "%s\n", qPrintable(CountingLine(written, failed)));
     return failed == 0 ? 0 : 1;
 }

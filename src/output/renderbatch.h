@@ -75,7 +75,9 @@ struct tbatchoptions {
     QStringList common; // the options every entry's render gets
     QString params;     // --params, applied to pictures and composites
     int jobs = 1;
-    bool quiet = false; // no progress line for an entry written in full
+    // Nothing for an entry written in full: no progress line, no output
+    // lines, and no counting line when every entry was.
+    bool quiet = false;
 };
 
 // Renders every entry, `jobs` at a time. Each entry's output lines go to

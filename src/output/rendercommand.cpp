@@ -19,6 +19,7 @@
 #include "input/displayhost.h"
 #include "input/pictureload.h"
 #include "input/viewloader.h"
+#include "output/cli_commands.h"
 #include "output/cli_formats.h"
 #include "output/cli_options.h"
 #include "output/imagewrite.h"
@@ -39,36 +40,6 @@
 
 #include <unistd.h>
 
-const char* const RenderUsage =
-    "  render (--prm FILE... | --left L --right R | --composite KIND FILE | --list FILE)\n"
-    "         [--params FILE] [--jobs N] [--threads N] [--quiet]\n"
-    "         [--kinds LIST] [--size WxH] [--sep N] [--adapt 0|1|2]\n"
-    "         [--source auto|manual] [--ratio W:H] [--no-centre]\n"
-    "         [--format bmp|jpg|png|tiff] [--anaglyph colour|half|grey|dubois]\n"
-    "         [--no-exif] [--bits 24|32] [--quality Q] [--out DIR] [--name BASE]\n"
-    "         [--overwrite] [--band N|auto] [--settings FILE | --noini]\n"
-    "      Writes the aligned pair in the chosen kinds, each into its kind folder\n"
-    "      under DIR (default: the left picture's folder; . is the current one).\n"
-    "      Existing files are kept unless --overwrite is given.\n"
-    "      LIST: comma list of L,R,X,P,V,A,Bi,Prm,MPO,HSBS,HOU (default X,A,Prm).\n"
-    "      MPO: the pair as one MPO file; HSBS, HOU: half-width side-by-side and\n"
-    "      half-height over-under frames of --size (default 1920x1080).\n"
-    "      KIND: X, P, V, A, Bi, the kind code 2..6, or MPO (the pair file of a\n"
-    "      stereo camera).\n"
-    "      JPEG and MPO outputs carry the left picture's EXIF unless --no-exif.\n"
-    "      --band: the band between the views of a composite, in pixels, or auto\n"
-    "      to measure it (default: as the settings' extraction choice says).\n"
-    "      --params: one parameter file applied to the pictures or composites.\n"
-    "      --list: a list file, one entry a line: a .prm file, LEFT<TAB>RIGHT or\n"
-    "      KIND<TAB>FILE; blank lines and lines starting with # are skipped;\n"
-    "      relative paths are read from the list's folder. --jobs N renders N\n"
-    "      entries at a time on N cores (default: the number of cores); a\n"
-    "      progress line per entry goes to standard error, --quiet keeps only\n"
-    "      the failures.\n"
-    "      --threads N: the threads one render decodes, draws and compresses\n"
-    "      with (default: the number of cores; in a list, the --jobs cores\n"
-    "      shared out between the entries at once).\n";
-
 namespace {
 
 struct trenderargs {
@@ -79,12 +50,13 @@ struct trenderargs {
     std::array<bool, kOutputKindCount> kinds{};
     tcliformats formats;
     std::optional<QSize> size;
+    std::optional<QSize> frame; // the whole output picture
+    int shardK = 0, shardN = 0; // 0: every entry of the list
     int sep = 0;
     int adapt = 0;
     bool manual = false;
     int ratioW = 0, ratioH = 0;
     bool centre = true;
-    bool jpeg = false;
     bool bits24 = false;
     int quality = 90;
     QString out; // empty: the left picture's folder
@@ -146,11 +118,15 @@ bool ParseArgs(const QStringList& args, trenderargs& a, QString& error) {
         QString v;
         // Every option but the list's own and the source goes to each entry.
         auto shared = qScopeGuard([&] {
-            static const QStringList own = {"--prm",       "--left",  "--right",
-                                            "--composite", "--list",  "--params",
-                                            "--jobs",      "--quiet", "--threads"};
+            static const QStringList own = {"--prm",     "--left",   "--right", "--composite",
+                                            "--list",    "--params", "--jobs",  "--quiet",
+                                            "--threads", "--shard"};
             if (error.isEmpty() && !own.contains(o)) a.common << args.mid(first, i - first + 1);
         });
+        if (!IsCliOption(*CliCommand(QStringLiteral("render")), o)) {
+            error = QString("unknown option '%1'").arg(o);
+            return false;
+        }
         bool handled = false;
         if (!ParseFormatsOption(args, i, a.formats, handled, error)) return false;
         if (handled) continue;
@@ -184,14 +160,20 @@ bool ParseArgs(const QStringList& args, trenderargs& a, QString& error) {
                 }
                 a.kinds[code] = true;
             }
-        } else if (o == "--size") {
+        } else if (o == "--size" || o == "--frame") {
             int w = 0, h = 0;
             if (!value(i, v)) return false;
             if (!ParsePairOfInts(v.toLower(), 'x', w, h, 1)) {
                 error = QString("bad size '%1' (expected WxH)").arg(v);
                 return false;
             }
-            a.size = QSize(w, h);
+            (o == "--size" ? a.size : a.frame) = QSize(w, h);
+        } else if (o == "--shard") {
+            if (!value(i, v)) return false;
+            if (!ParsePairOfInts(v, '/', a.shardK, a.shardN, 1) || a.shardK > a.shardN) {
+                error = QString("bad shard '%1' (expected K/N, 1 <= K <= N)").arg(v);
+                return false;
+            }
         } else if (o == "--sep") {
             if (!value(i, v)) return false;
             if (!ParseInt(v, a.sep, 0, 1 << 20)) {
@@ -216,14 +198,6 @@ bool ParseArgs(const QStringList& args, trenderargs& a, QString& error) {
             if (!ParseRatioOption(v, a.ratioW, a.ratioH, error)) return false;
         } else if (o == "--no-centre") {
             a.centre = false;
-        } else if (o == "--format") {
-            if (!value(i, v)) return false;
-            if (v != "bmp" && v != "jpg") {
-                error = QString("bad format '%1' (bmp, jpg, png or tiff)").arg(v);
-                return false;
-            }
-            a.jpeg = v == "jpg";
-            a.formats.format.clear();
         } else if (o == "--bits") {
             if (!value(i, v)) return false;
             if (v != "24" && v != "32") {
@@ -273,6 +247,14 @@ bool ParseArgs(const QStringList& args, trenderargs& a, QString& error) {
             return false;
         }
     }
+    if (a.size && a.frame) {
+        error = "--size and --frame exclude each other";
+        return false;
+    }
+    if (a.shardN > 0 && a.list.isEmpty()) {
+        error = "--shard goes with --list";
+        return false;
+    }
     if (!a.list.isEmpty()) {
         if (!a.prmFiles.isEmpty() || !a.left.isEmpty() || !a.right.isEmpty() ||
             !a.composite.isEmpty()) {
@@ -318,7 +300,7 @@ public:
     }
     bool AskOtherName(int, QString&) override { return false; }
     QString KeptFileCause() const override {
-        return QStringLiteral("exists; use --overwrite to replace it");
+        return QStringLiteral("exists, kept (use --overwrite)");
     }
 
 private:
@@ -370,13 +352,37 @@ tnamingfields FieldsFor(const trenderargs& a, const tviewpair& pair) {
     f.RepBase = a.out.isEmpty() ? FileFolder(source) : a.out;
     f.Rename = a.name.has_value();
     f.FileName = a.name.value_or(QString());
-    f.Jpeg = a.jpeg;
+    f.Jpeg = a.formats.jpeg;
     f.Format = a.formats.format;
     f.Ticked = a.kinds;
     return f;
 }
 
-// One pass over the pair loaded in `pair`; prints its outputs.
+// Prints the outputs of a pass: a line each on `out` unless quiet, the
+// causes of failures on `err`; true when all were written.
+bool PrintReport(const trenderargs& a, const tsavereport& report, std::FILE* out, std::FILE* err) {
+    if (report.abandoned && !a.quiet) std::fprintf(out, "%s\n", SaveErrorText);
+    for (tsaveoutput r : report.outputs) {
+        const QString where = r.path.isEmpty() ? OutputKindName(r.kind) : r.path;
+        // The parameter file is only replaced when its dialog is confirmed,
+        // which --overwrite alone does.
+        if (r.kind == KindParams && !r.ok && !a.overwrite && !r.path.isEmpty() &&
+            QFileInfo::exists(r.path))
+            r.cause = tclioverwrite(false).KeptFileCause();
+        if (!a.quiet) std::fprintf(out, "%s\t%s\n", qPrintable(where), qPrintable(r.text));
+        if (!r.cause.isEmpty())
+            std::fprintf(err, "orvanel-cli render: %s: %s\n", qPrintable(where),
+                         qPrintable(r.cause));
+        else if (a.quiet && !r.ok && !r.text.isEmpty())
+            std::fprintf(err, "orvanel-cli render: %s: %s\n", qPrintable(where),
+                         qPrintable(r.text));
+    }
+    std::fflush(out);
+    return report.AllWritten();
+}
+
+// One pass over the pair loaded in `pair`, then one anaglyph for each
+// further method; prints their outputs.
 bool RenderPair(const trenderargs& a, tviewpair& pair, theadlesshost& host, std::FILE* out,
                 std::FILE* err) {
     tsaveoptions o;
@@ -391,28 +397,52 @@ bool RenderPair(const trenderargs& a, tviewpair& pair, theadlesshost& host, std:
     // The kinds are drawn and written on every core; the files are the same.
     o.threads = Threads(a);
     o.askFirst = true;
-    const QSize size = ViewSize(pair, o, a.size);
+    const std::optional<QSize> given = a.frame ? a.frame : a.size;
+    const QSize size = ViewSize(pair, o, given);
     o.W = size.width();
     o.H = size.height();
-    ApplyFormatsOptions(a.formats, Settings, a.size.has_value(), a.size.value_or(QSize()).width(),
-                        a.size.value_or(QSize()).height(), o);
+    ApplyFormatsOptions(a.formats, Settings, given.has_value(), given.value_or(QSize()).width(),
+                        given.value_or(QSize()).height(), o);
+    if (a.frame) {
+        o.wholeW = a.frame->width();
+        o.wholeH = a.frame->height();
+    }
+
+    // Each output said as it is written where someone watches the run.
+    const bool watched = !a.quiet && isatty(fileno(err));
+    std::size_t said = 0;
+    const tsaveprogress progress = [&](const tsavereport& r) {
+        if (!watched) return;
+        for (; said < r.outputs.size(); ++said)
+            if (r.outputs[said].ok)
+                std::fprintf(err, "orvanel-cli render: wrote %s\n",
+                             qPrintable(r.outputs[said].path));
+        std::fflush(err);
+    };
 
     tnamingfields fields = FieldsFor(a, pair);
     tfixedfolderanswers folders(true);
     tclioverwrite overwrite(a.overwrite);
     const tsavereport report =
-        SaveSelectedKinds(pair, fields, o, Settings, folders, overwrite, host);
+        SaveSelectedKinds(pair, fields, o, Settings, folders, overwrite, host, progress);
     for (const QString& e : folders.Errors) std::fprintf(err, "%s\n", qPrintable(e));
-    if (report.abandoned) std::fprintf(out, "%s\n", SaveErrorText);
-    for (const tsaveoutput& r : report.outputs) {
-        const QString where = r.path.isEmpty() ? OutputKindName(r.kind) : r.path;
-        std::fprintf(out, "%s\t%s\n", qPrintable(where), qPrintable(r.text));
-        if (!r.cause.isEmpty())
-            std::fprintf(err, "orvanel-cli render: %s: %s\n", qPrintable(where),
-                         qPrintable(r.cause));
+    bool all = PrintReport(a, report, out, err);
+    if (!a.kinds[KindAnaglyph] || report.abandoned) return all;
+    for (int method : a.formats.moreAnaglyphs) {
+        tnamingfields more = FieldsFor(a, pair);
+        more.Ticked = {};
+        more.Ticked[KindAnaglyph] = true;
+        more.Suffix[KindAnaglyph] += QLatin1Char('-') + AnaglyphMethodName(method);
+        tsaveoptions mo = o;
+        mo.anaglyph = method;
+        said = 0;
+        tfixedfolderanswers moreFolders(true);
+        const tsavereport r =
+            SaveSelectedKinds(pair, more, mo, Settings, moreFolders, overwrite, host, progress);
+        for (const QString& e : moreFolders.Errors) std::fprintf(err, "%s\n", qPrintable(e));
+        all = PrintReport(a, r, out, err) && all;
     }
-    std::fflush(out);
-    return report.AllWritten();
+    return all;
 }
 
 // `--list`: the entries rendered `--jobs` at a time, fewer when that many
@@ -423,6 +453,13 @@ int RenderList(const trenderargs& a, std::FILE* out, std::FILE* err) {
     if (!ReadRenderList(a.list, list, error)) {
         std::fprintf(err, "orvanel-cli render: %s\n", qPrintable(error));
         return 1;
+    }
+    if (a.shardN > 0) {
+        std::vector<trenderentry> mine;
+        for (std::size_t i = 0; i < list.entries.size(); ++i)
+            if (int((i + 1) % std::size_t(a.shardN)) == a.shardK % a.shardN)
+                mine.push_back(list.entries[i]);
+        list.entries = std::move(mine);
     }
     tbatchoptions b;
     b.program = QCoreApplication::applicationFilePath();
@@ -454,6 +491,10 @@ int RenderList(const trenderargs& a, std::FILE* out, std::FILE* err) {
 } // namespace
 
 int RunRenderCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
+    if (args.contains(QStringLiteral("--help"))) {
+        std::fputs(qPrintable(CliCommandHelp(*CliCommand(QStringLiteral("render")))), out);
+        return 0;
+    }
     // Its diagnostics are English, whatever the windows speak.
     UseCommandLineEnglish();
     trenderargs a;

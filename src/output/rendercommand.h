@@ -7,8 +7,6 @@
 
 #include <cstdio>
 
-// The lines of the command's help, appended to the program's usage text.
-extern const char* const RenderUsage;
 
 // Runs `render` with the arguments after the command name. One line per
 // output on `out` (its path, a tab, the log text); messages, usage errors and

@@ -189,6 +189,11 @@ bool PrepareOutput(const tviewpair& pair, int kind, const QString& kindFolder, c
         c.W = options.frameW;
         c.H = options.frameH;
     }
+    if (options.wholeW > 0 && options.wholeH > 0) {
+        const QSize view = ViewSizeInWhole(kind, options.wholeW, options.wholeH, options.S);
+        c.W = view.width();
+        c.H = view.height();
+    }
     c.S = options.S;
     c.m = AdaptScale(p.frame.width, p.frame.height, c.W, c.H, options.adapt);
     c.centre = options.centre;

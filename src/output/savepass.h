@@ -71,6 +71,10 @@ struct tsaveoptions {
     // The whole frame of the half-width and half-height kinds; 0 takes W, H.
     int frameW = 0;
     int frameH = 0;
+    // The whole output picture of every kind; each view takes its share of it
+    // and W, H are left aside. 0: the views' size W, H decides.
+    int wholeW = 0;
+    int wholeH = 0;
 };
 
 // One line pair of the log: an output's path (empty when it had none yet)

@@ -5,6 +5,7 @@
 // a pair without reliable matches is refused and nothing is written.
 #include "app/cli_align.h"
 #include "core/inifile.h"
+#include "montage/autoalign.h"
 #include "montage/featurematch.h"
 #include "output/rendercommand.h"
 #include "support/stereoscene.h"
@@ -19,6 +20,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -157,7 +161,13 @@ TEST(AutoAlignCommand, NoReliableMatchesIsRefusedAndNothingWritten) {
             RunAlignCommand(
                 {"--noini", "--left", l, "--right", r, "--do", step, "--write-prm", prm}, out, err),
             1);
-        EXPECT_EQ(ReadAll(err), "orvanel-cli align: no reliable matches\n");
+        // A stage slower than a second on a loaded machine is said first.
+        const QStringList lines = ReadAll(err).split('\n', Qt::SkipEmptyParts);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines.last(), "orvanel-cli align: no reliable matches");
+        for (int i = 0; i + 1 < lines.size(); ++i)
+            EXPECT_TRUE(lines[i].contains(QRegularExpression(" took \\d+\\.\\d s$")))
+                << lines[i].toStdString();
         EXPECT_TRUE(ReadAll(out).isEmpty());
         std::fclose(out);
         std::fclose(err);
@@ -197,4 +207,21 @@ TEST(AutoAlignCommand, WindowStandsOnTheNearestDetail) {
     const double wl = f.ReadFloat("Left", "pt[9].x", 0), wr = f.ReadFloat("Right", "pt[9].x", 0);
     EXPECT_NEAR(wl - wr, 30, 0.3);
     EXPECT_NEAR(f.ReadFloat("Right", "posx", 0) - f.ReadFloat("Left", "posx", 0), 30, 0.3);
+}
+
+TEST(AutoAlignStages, EachStageIsHeardOnceInOrderWithItsDuration) {
+    const QImage left = TexturedPicture(640, 480, 3);
+    const QImage right = TexturedPicture(640, 480, 3);
+    std::vector<std::pair<std::string, double>> heard;
+    const tpairfit fit = MatchAndFit(
+        left, right, [&](const char* stage, double s) { heard.emplace_back(stage, s); });
+    EXPECT_TRUE(fit.fitted);
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard[0].first, "matching");
+    EXPECT_EQ(heard[1].first, "refinement");
+    EXPECT_EQ(heard[2].first, "fit");
+    for (const auto& h : heard) {
+        EXPECT_GE(h.second, 0.0);
+        EXPECT_LT(h.second, 600.0);
+    }
 }

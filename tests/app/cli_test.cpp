@@ -36,7 +36,29 @@ TEST(CommandLineProgram, HelpAndVersionSucceedOnStandardOutput) {
     EXPECT_TRUE(help.out.startsWith("Usage: orvanel-cli"));
     CliRun version = runCli({"--version"});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out, "orvanel-cli 1.3\n");
+    EXPECT_EQ(version.out, "orvanel-cli " ORVANEL_VERSION "\n");
+}
+
+TEST(DesktopProgram, VersionAndHelpNeedNoDisplay) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+    p.setProcessEnvironment(env);
+    const struct {
+        const char* option;
+        const char* starts;
+    } cases[] = {{"--version", "orvanel " ORVANEL_VERSION "\n"},
+                 {"--help", "Usage: orvanel [NOINI]"}};
+    for (const auto& c : cases) {
+        p.start(QStringLiteral(ORVANEL_BIN_DIR "/orvanel"), {c.option});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 0) << c.option;
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        EXPECT_TRUE(out.startsWith(c.starts)) << out.toStdString();
+        if (QLatin1String(c.option) == QLatin1String("--help"))
+            for (const char* o : {"--write-lng FILE", "--version", "NOINI"})
+                EXPECT_TRUE(out.contains(o)) << o;
+    }
 }
 
 TEST(CommandLineProgram, UnknownCommandOrNoneIsAUsageError) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QTemporaryDir>
+
 TEST(Paths, BothDelimitersBecomeNative) {
     EXPECT_EQ(NativePath(".\\l"), "./l");
     EXPECT_EQ(NativePath("D:\\Photos/2024\\a.jpg"), "D:/Photos/2024/a.jpg");
@@ -27,4 +30,18 @@ TEST(Paths, ExactlyOneTrailingDelimiter) {
     EXPECT_EQ(WithTrailingDelimiter("D:\\x\\"), "D:/x/");
     EXPECT_EQ(WithTrailingDelimiter("/"), "/");
     EXPECT_EQ(WithTrailingDelimiter(""), "");
+}
+
+TEST(Paths, DataBesideTheProgramElseInShareOrvanel) {
+    QTemporaryDir root;
+    const QString tree = root.filePath("build/bin");
+    const QString installed = root.filePath("usr/bin");
+    ASSERT_TRUE(QDir().mkpath(tree + "/lng"));
+    ASSERT_TRUE(QDir().mkpath(installed));
+    const QString helpOnly = root.filePath("help/bin");
+    ASSERT_TRUE(QDir().mkpath(helpOnly + "/aide"));
+    EXPECT_EQ(DataFolderFor(tree), QDir::cleanPath(tree));
+    EXPECT_EQ(DataFolderFor(helpOnly), QDir::cleanPath(helpOnly));
+    EXPECT_EQ(DataFolderFor(installed), QDir::cleanPath(root.filePath("usr/share/orvanel")));
+    EXPECT_EQ(DataFolderFor(installed + "/"), QDir::cleanPath(root.filePath("usr/share/orvanel")));
 }

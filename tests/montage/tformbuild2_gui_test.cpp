@@ -567,7 +567,7 @@ TEST_F(MontageWindow, ColourButtonsFollowTheMask) {
 TEST(AboutBox, ShowsVersionAndDateAndOkCloses) {
     TAboutBox box;
     EXPECT_EQ(box.windowTitle(), QStringLiteral("A propos"));
-    EXPECT_EQ(box.Version->text(), QStringLiteral("Version : 1.3"));
+    EXPECT_EQ(box.Version->text(), QStringLiteral("Version : " ORVANEL_VERSION));
     EXPECT_EQ(box.Date->text(), QStringLiteral("14-06-09"));
     // Shown in the middle of the screen.
     box.show();
