@@ -56,6 +56,10 @@ bool UsableIccProfile(const QByteArray& icc, QString* problem) {
 void AttachIccProfile(QImage& picture, const QByteArray& icc, QString* problem) {
     if (problem) problem->clear();
     if (icc.isEmpty() || picture.isNull()) return;
+    // The profile of a grey or CMYK file no longer describes the RGB
+    // picture decoded from it: no profile, nothing to say.
+    const tprofile profile = OpenProfile(icc);
+    if (profile && cmsGetColorSpace(profile.get()) != cmsSigRgbData) return;
     QString why;
     if (UsableIccProfile(icc, &why)) {
         const QColorSpace space = QColorSpace::fromIccProfile(icc);

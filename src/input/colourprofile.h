@@ -15,7 +15,8 @@ bool UsableIccProfile(const QByteArray& icc, QString* problem = nullptr);
 
 // Gives a decoded picture the profile of its file (its colour space), so
 // the view it fills knows it. A profile that cannot be used leaves the
-// picture as stored, without profile (sRGB), and says why in `problem`.
+// picture as stored, without profile (sRGB), and says why in `problem`; a
+// grey or CMYK profile (the decoded picture is RGB) is left out silently.
 void AttachIccProfile(QImage& picture, const QByteArray& icc, QString* problem);
 
 // The ICC profile a picture carries (its colour space), empty for none.

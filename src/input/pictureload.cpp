@@ -332,7 +332,7 @@ LoadStatus DecodeAsStored(const QString& fileName, QImage& image, int& bits, QSt
     // A picture decoded ahead is the file's first picture: never an MPO's view.
     if (format->decoder != Decoder::Mpo) {
         LoadStatus ahead;
-        if (TakeDecodedAhead(fileName, image, bits, error, ahead)) return ahead;
+        if (TakeDecodedAhead(fileName, image, bits, error, ahead, colourProblem)) return ahead;
     }
 
     if (format->decoder == Decoder::Mpo) {

@@ -30,6 +30,11 @@ QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArra
     return path;
 }
 
+QByteArray Read(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 // The pixels of a JPEG file as stored, by the decoder alone.
 QImage AsStored(const QString& path) {
     tjpegpicture p;
@@ -117,6 +122,20 @@ TEST(PairColours, ANewLeftViewTakesTheRightViewAlong) {
         1);
 }
 
+// A composite's two views both take its profile, whatever its kind.
+TEST(PairColours, CompositeViewsKeepTheCompositesProfile) {
+    for (const int kind : {KindCrossed, KindParallel, KindOverUnder, KindAnaglyph}) {
+        SCOPED_TRACE(kind);
+        QImage composite = Gradient(64, 32, 3);
+        composite.setColorSpace(QColorSpace::fromIccProfile(Wide()));
+        tfakedisplayhost host;
+        tviewloader loader(host);
+        ASSERT_TRUE(loader.SplitByKind(kind, composite, "c.jps"));
+        EXPECT_EQ(host.pair.ImgLeft.icc, Wide());
+        EXPECT_EQ(host.pair.ImgRight.icc, Wide());
+    }
+}
+
 // A profile's segments: signature, sequence number, count, then its part.
 QByteArray Segment(int seq, int count, const QByteArray& part) {
     return QByteArray("ICC_PROFILE\0", 12) + char(seq) + char(count) + part;
@@ -152,6 +171,28 @@ TEST(DamagedProfile, PictureReadsAsStoredWithANotice) {
         ASSERT_EQ(report.messages.size(), 1);
         EXPECT_TRUE(report.messages[0].contains(path)) << report.messages[0].toStdString();
     }
+}
+
+// A grey profile does not describe the RGB picture decoded: left out, and
+// nothing is said, since nothing is damaged.
+TEST(DamagedProfile, GreyProfileIsLeftOutQuietly) {
+    cmsToneCurve* curve = cmsBuildGamma(nullptr, 2.2);
+    cmsHPROFILE grey = cmsCreateGrayProfile(cmsD50_xyY(), curve);
+    cmsFreeToneCurve(curve);
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(grey, nullptr, &size);
+    QByteArray icc(int(size), '\0');
+    cmsSaveProfileToMem(grey, icc.data(), &size);
+    cmsCloseProfile(grey);
+    QTemporaryDir dir;
+    const QString path = WriteFile(dir, "g.jpg", Jpeg(Gradient(16, 16, 3), icc));
+    ASSERT_EQ(JpegProfile(Read(path)), icc);
+    QImage picture;
+    QString info;
+    tfakedisplayhost report;
+    ASSERT_TRUE(LoadPictureFile(picture, path, info, nullptr, &report));
+    EXPECT_FALSE(picture.colorSpace().isValid());
+    EXPECT_TRUE(report.messages.isEmpty());
 }
 
 TEST(ColourConversion, RefusedProfilesLeaveThePixels) {
