@@ -39,16 +39,26 @@ namespace {
 
 // The TIFF structure of a JPEG's EXIF APP1 segment, among the segments
 // before its first scan; empty when there is none.
-QByteArray JpegExifStructure(const QByteArray& jpeg) {
+// `cut`: the segments ran past the end of the bytes before any was found.
+QByteArray JpegExifStructure(const QByteArray& jpeg, bool* cut = nullptr) {
+    if (cut) *cut = false;
     const auto* d = reinterpret_cast<const std::uint8_t*>(jpeg.constData());
     const int n = int(jpeg.size());
     if (n < 4 || d[0] != 0xFF || d[1] != 0xD8) return {};
     int pos = 2;
     while (pos + 4 <= n && d[pos] == 0xFF) {
+        if (d[pos + 1] == 0xFF) { // fill byte before a marker
+            ++pos;
+            continue;
+        }
         const int marker = d[pos + 1];
         if (marker == 0xDA || marker == 0xD9) break;
         const int len = d[pos + 2] << 8 | d[pos + 3];
-        if (len < 2 || pos + 2 + len > n) break;
+        if (len < 2) break;
+        if (pos + 2 + len > n) {
+            if (cut) *cut = true;
+            break;
+        }
         if (marker == 0xE1 && len >= 2 + 6 + 8 && std::memcmp(d + pos + 4, "Exif\0\0", 6) == 0)
             return jpeg.mid(pos + 4 + 6, len - 2 - 6);
         pos += 2 + len;
@@ -87,14 +97,17 @@ bool texifsource::Read(const QString& file) {
     // Only the head of a JPEG: the first picture's APP1 lies within its
     // first 64 KiB, whatever follows it (a second picture, the scan data).
     const QByteArray head = f.read(256 * 1024);
-    data_->tiff = JpegExifStructure(head);
-    if (data_->tiff.isEmpty() && !head.startsWith("\xFF\xD8")) {
+    bool cut = false;
+    const bool jpeg = head.startsWith("\xFF\xD8");
+    data_->tiff = JpegExifStructure(head, &cut);
+    if (data_->tiff.isEmpty() && (cut || !jpeg)) {
+        // Segments longer than the head, or another format: the whole file.
+        QByteArray whole = head;
         if (f.size() > head.size()) {
             f.seek(0);
-            data_->tiff = EncodedExif(f.readAll());
-        } else {
-            data_->tiff = EncodedExif(head);
+            whole = f.readAll();
         }
+        data_->tiff = jpeg ? JpegExifStructure(whole) : EncodedExif(whole);
     }
     // A structure that cannot be walked is carried by none of the outputs.
     if (ExifForOutput(data_->tiff, 1, 1).isEmpty()) data_->tiff.clear();
