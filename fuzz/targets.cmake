@@ -10,4 +10,5 @@ set(ORVANEL_FUZZ_TARGETS
   composite=FuzzComposite
   renderlist=FuzzRenderList
   mpo=FuzzMpo
-  lng=FuzzLng)
+  lng=FuzzLng
+  exif=FuzzExif)

@@ -11,6 +11,7 @@
 #include "input/mpofile.h"
 #include "input/pictureload.h"
 #include "lng/lngfile.h"
+#include "output/exifpatch.h"
 #include "output/renderlist.h"
 
 #include <QDir>
@@ -198,7 +199,19 @@ int FuzzMpo(const std::uint8_t* data, std::size_t size) {
     return 0;
 }
 
-const tfuzztarget FuzzTargets[8] = {
+int FuzzExif(const std::uint8_t* data, std::size_t size) {
+    // The output's size from the first bytes, the structure after them.
+    if (size < 4) return 0;
+    const int width = 1 + (data[0] << 8 | data[1]), height = 1 + (data[2] << 8 | data[3]);
+    const QByteArray tiff(reinterpret_cast<const char*>(data + 4), int(size - 4));
+    const QByteArray out = ExifForOutput(tiff, width, height);
+    if (out.size() > 65535 - 8) std::abort();
+    // What comes out can be walked again.
+    if (!out.isEmpty() && ExifForOutput(out, width, height).isEmpty()) std::abort();
+    return 0;
+}
+
+const tfuzztarget FuzzTargets[9] = {
     {"jpeg", FuzzJpeg},
     {"picture", FuzzPicture},
     {"params", FuzzParams},
@@ -207,4 +220,5 @@ const tfuzztarget FuzzTargets[8] = {
     {"renderlist", FuzzRenderList},
     {"mpo", FuzzMpo},
     {"lng", FuzzLng},
+    {"exif", FuzzExif},
 };

@@ -30,9 +30,12 @@ int FuzzMpo(const std::uint8_t* data, std::size_t size);
 // strings and a window with a combo box and tab pages read from it.
 int FuzzLng(const std::uint8_t* data, std::size_t size);
 
+// A camera's EXIF structure adjusted for an output.
+int FuzzExif(const std::uint8_t* data, std::size_t size);
+
 // The targets by name, for the replay test and the fuzz programs.
 struct tfuzztarget {
     const char* name;
     int (*run)(const std::uint8_t*, std::size_t);
 };
-extern const tfuzztarget FuzzTargets[8];
+extern const tfuzztarget FuzzTargets[9];

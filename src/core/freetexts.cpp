@@ -154,6 +154,8 @@ const tfreetext kTexts[] = {
     {"OutOfMemory", "Mémoire insuffisante", "Not enough memory"},
     {"OrientationIgnored", "%1\nOrientation EXIF illisible (%2) : image lue telle quelle",
      "%1\nUnreadable EXIF orientation (%2): picture read as stored"},
+    {"ColourProfileIgnored", "%1\n%2 : couleurs lues telles quelles",
+     "%1\n%2: colours read as stored"},
     {"OutOfMemoryFor", "Mémoire insuffisante pour une image de %1 x %2 pixels",
      "Not enough memory for a picture of %1 x %2 pixels"},
     {"NoDecoder", "Aucun décodeur disponible pour le format %1", "No decoder for the format %1"},

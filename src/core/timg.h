@@ -2,6 +2,7 @@
 // parameters and its 14 named points.
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -72,6 +73,9 @@ public:
     // The bitmap was read turned upright as its file's EXIF orientation says
     // (false: the pixels as stored); a reload reads the file the same way.
     bool upright = false;
+    // The ICC profile of the bitmap's colours (empty: sRGB): the file's own,
+    // or the left view's once the right view's colours were converted to it.
+    QByteArray icc;
 
     void Create();
     void Reset();

@@ -4,6 +4,8 @@
 #include "core/settings.h"
 #include "core/stereokinds.h"
 
+#include <QColorSpace>
+
 namespace {
 
 // Grey level of a 32-bit pixel: (R + G + B) div 3.
@@ -101,6 +103,9 @@ void CutComposite(const QImage& picture, int kind, int separation, QImage& left,
                 r[x] = s[x] & 0x00FFFFu;
             }
         }
+        // Both views keep the composite's colour profile.
+        left.setColorSpace(src.colorSpace());
+        right.setColorSpace(src.colorSpace());
         return;
     }
     const tcompositegeometry g = CompositeGeometry(kind, src.width(), src.height(), separation);

@@ -20,6 +20,7 @@ struct tdecodeahead::tstate {
     QImage image;
     int bits = 0;
     QString error;
+    QString colourProblem;
     LoadStatus status = LoadStatus::Missing;
     std::thread worker;
 };
@@ -53,12 +54,14 @@ tdecodeahead::tdecodeahead(const QString& fileName) : state_(std::make_shared<ts
             tsilentreport silent;
             QImage image;
             int bits = 0;
-            QString error;
-            LoadStatus status = DecodePictureFile(s->fileName, image, bits, error, &silent);
+            QString error, colourProblem;
+            LoadStatus status = DecodePictureFile(s->fileName, image, bits, error, &silent, 0,
+                                                  nullptr, &colourProblem);
             std::lock_guard<std::mutex> guard(s->lock);
             s->image = std::move(image);
             s->bits = bits;
             s->error = error;
+            s->colourProblem = colourProblem;
             s->status = status;
             s->done = true;
             s->finished.notify_all();
@@ -80,7 +83,7 @@ tdecodeahead::~tdecodeahead() {
 }
 
 bool TakeDecodedAhead(const QString& fileName, QImage& image, int& bits, QString& error,
-                      LoadStatus& status) {
+                      LoadStatus& status, QString* colourProblem) {
     if (gAheadThread) return false;
     std::shared_ptr<tdecodeahead::tstate> s;
     {
@@ -99,5 +102,6 @@ bool TakeDecodedAhead(const QString& fileName, QImage& image, int& bits, QString
     bits = s->bits;
     error = s->error;
     status = s->status;
+    if (colourProblem) *colourProblem = s->colourProblem;
     return true;
 }

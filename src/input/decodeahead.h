@@ -28,6 +28,7 @@ enum class LoadStatus;
 class QImage;
 
 // DecodePictureFile's look-up: true when `fileName` was decoded ahead and not
-// yet taken, with its result moved out.
+// yet taken, with its result moved out (and why its colour profile was not
+// used, in `colourProblem` when given).
 bool TakeDecodedAhead(const QString& fileName, QImage& image, int& bits, QString& error,
-                      LoadStatus& status);
+                      LoadStatus& status, QString* colourProblem = nullptr);

@@ -14,6 +14,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include <jerror.h>
@@ -96,6 +97,8 @@ bool OpenSession(tsession& s, const unsigned char* data, std::size_t size,
     jpeg_create_decompress(&s.cinfo);
     s.created = true;
     jpeg_mem_src(&s.cinfo, data, static_cast<unsigned long>(size));
+    // The colour profile's segments, read after the header.
+    jpeg_save_markers(&s.cinfo, JPEG_APP0 + 2, 0xFFFF);
     jpeg_read_header(&s.cinfo, TRUE);
 
     s.cinfo.scale_num = 1;
@@ -214,6 +217,40 @@ bool DecodeRows(tsession& s, QImage& image, JSAMPLE* scratch, const tjpegpasscal
     return true;
 }
 
+// The ICC profile of the APP2 "ICC_PROFILE" segments, joined in their
+// sequence; `damaged` when segments are there but do not make one profile.
+QByteArray SavedIccProfile(const jpeg_decompress_struct& cinfo, bool& damaged) {
+    static const char kSignature[] = "ICC_PROFILE";
+    std::vector<const jpeg_marker_struct*> parts;
+    int count = 0;
+    damaged = false;
+    for (jpeg_saved_marker_ptr m = cinfo.marker_list; m != nullptr; m = m->next) {
+        if (m->marker != JPEG_APP0 + 2 || m->data_length < 14 ||
+            std::memcmp(m->data, kSignature, 12) != 0)
+            continue;
+        if (count == 0) count = m->data[13];
+        if (m->data[13] != count) damaged = true;
+        parts.push_back(m);
+    }
+    if (parts.empty()) return {};
+    if (damaged || count == 0 || int(parts.size()) != count) {
+        damaged = true;
+        return {};
+    }
+    QByteArray icc;
+    for (int seq = 1; seq <= count; ++seq) {
+        const jpeg_marker_struct* part = nullptr;
+        for (const jpeg_marker_struct* m : parts)
+            if (m->data[12] == seq) part = part == nullptr ? m : nullptr;
+        if (part == nullptr) {
+            damaged = true;
+            return {};
+        }
+        icc.append(reinterpret_cast<const char*>(part->data) + 14, int(part->data_length) - 14);
+    }
+    return icc;
+}
+
 QString LibMessage(const tsession& s) {
     return QString::fromLocal8Bit(s.err.message).trimmed();
 }
@@ -228,6 +265,9 @@ bool DecodeJpeg(const unsigned char* data, std::size_t size, const tjpegoptions&
     }
     tsession s{};
     bool ok = OpenSession(s, data, size, options, options.progressiveDisplay && bool(onPass));
+    bool iccDamaged = false;
+    QByteArray icc;
+    if (ok) icc = SavedIccProfile(s.cinfo, iccDamaged);
     QImage image;
     std::vector<JSAMPLE> scratch;
     if (!ok) {
@@ -258,6 +298,8 @@ bool DecodeJpeg(const unsigned char* data, std::size_t size, const tjpegoptions&
     }
     out.image = std::move(image);
     out.bits = palette ? 8 : 24;
+    out.icc = std::move(icc);
+    out.iccDamaged = iccDamaged;
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/jpegdefaults.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -15,8 +16,10 @@
 using tjpegpasscallback = std::function<void(const QImage&)>;
 
 struct tjpegpicture {
-    QImage image;  // Format_ARGB32, alpha 255
-    int bits = 24; // 24, or 8 when the decoder delivered palette pixels
+    QImage image;            // Format_ARGB32, alpha 255
+    int bits = 24;           // 24, or 8 when the decoder delivered palette pixels
+    QByteArray icc;          // the file's ICC profile, empty when it has none
+    bool iccDamaged = false; // profile segments that do not join into one
 };
 
 // Decodes a JPEG held in memory. On failure returns false, leaves `out`

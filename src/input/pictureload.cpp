@@ -12,12 +12,14 @@
 #include "core/jpegdefaults.h"
 #include "core/viewpair.h"
 #include "input/bmpinfo.h"
+#include "input/colourprofile.h"
 #include "input/exiforientation.h"
 #include "input/jpegdecode.h"
 #include "input/mpofile.h"
 #include "input/picturelimits.h"
 #include "input/userreport.h"
 
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -175,6 +177,15 @@ LoadStatus ReadWithQt(const QString& fileName, const char* format, QImage& image
     return LoadStatus::Loaded;
 }
 
+// The profile of a JPEG picture given to the decoded picture.
+void AttachJpegProfile(QImage& image, const tjpegpicture& decoded, QString* problem) {
+    if (decoded.iccDamaged) {
+        if (problem) *problem = QStringLiteral("profil ICC incomplet");
+        return;
+    }
+    AttachIccProfile(image, decoded.icc, problem);
+}
+
 bool MagickCanRead(const char* coder) {
     try {
         return Magick::CoderInfo(coder).isReadable();
@@ -303,13 +314,15 @@ QString FormatImageInfo(int width, int height, int bits) {
 namespace {
 
 LoadStatus DecodeAsStored(const QString& fileName, QImage& image, int& bits, QString& error,
-                          tuserreport* report, int picture);
+                          tuserreport* report, int picture, QString* colourProblem);
 
 } // namespace
 
 LoadStatus DecodePictureFile(const QString& fileName, QImage& image, int& bits, QString& error,
-                             tuserreport* report, int picture, tupright* upright) {
-    const LoadStatus status = DecodeAsStored(fileName, image, bits, error, report, picture);
+                             tuserreport* report, int picture, tupright* upright,
+                             QString* colourProblem) {
+    const LoadStatus status =
+        DecodeAsStored(fileName, image, bits, error, report, picture, colourProblem);
     if (upright == nullptr) return status;
     upright->applied = 1;
     upright->problem.clear();
@@ -318,10 +331,12 @@ LoadStatus DecodePictureFile(const QString& fileName, QImage& image, int& bits, 
                                 ? PictureFileOrientation(fileName, picture, &upright->problem)
                                 : upright->request;
     if (orientation == 1) return status;
+    const QColorSpace space = image.colorSpace();
     if (!ApplyOrientation(image, orientation)) {
         error = QStringLiteral("Mémoire insuffisante");
         return LoadStatus::DecoderError;
     }
+    if (space.isValid()) image.setColorSpace(space);
     upright->applied = orientation;
     return status;
 }
@@ -329,8 +344,9 @@ LoadStatus DecodePictureFile(const QString& fileName, QImage& image, int& bits, 
 namespace {
 
 LoadStatus DecodeAsStored(const QString& fileName, QImage& image, int& bits, QString& error,
-                          tuserreport* report, int picture) {
+                          tuserreport* report, int picture, QString* colourProblem) {
     InitPictureDecoders();
+    if (colourProblem) colourProblem->clear();
     const QFileInfo info(fileName);
     // Checked without blocking: a FIFO or a device is refused, never opened.
     const tfilestate state = ProbeRegularFile(fileName);
@@ -354,7 +370,7 @@ LoadStatus DecodeAsStored(const QString& fileName, QImage& image, int& bits, QSt
     // A picture decoded ahead is the file's first picture: never an MPO's view.
     if (format->decoder != Decoder::Mpo) {
         LoadStatus ahead;
-        if (TakeDecodedAhead(fileName, image, bits, error, ahead)) return ahead;
+        if (TakeDecodedAhead(fileName, image, bits, error, ahead, colourProblem)) return ahead;
     }
 
     if (format->decoder == Decoder::Mpo) {
@@ -363,6 +379,7 @@ LoadStatus DecodeAsStored(const QString& fileName, QImage& image, int& bits, QSt
             return LoadStatus::DecoderError;
         image = std::move(decoded.image);
         bits = decoded.bits;
+        AttachJpegProfile(image, decoded, colourProblem);
         return LoadStatus::Loaded;
     }
 
@@ -377,6 +394,7 @@ LoadStatus DecodeAsStored(const QString& fileName, QImage& image, int& bits, QSt
             return LoadStatus::DecoderError;
         image = std::move(picture.image);
         bits = picture.bits;
+        AttachJpegProfile(image, picture, colourProblem);
         return LoadStatus::Loaded;
     }
 
@@ -438,9 +456,11 @@ bool LoadPictureFile(QImage& Bitmap, const QString& FileName, QString& Info, tlo
     LoadStatus status;
     tupright upright;
     upright.request = orientation;
+    QString colourProblem;
     {
         tbusyguard busy(user);
-        status = DecodePictureFile(FileName, decoded, bits, error, &user, picture, &upright);
+        status = DecodePictureFile(FileName, decoded, bits, error, &user, picture, &upright,
+                                   &colourProblem);
     }
     if (status == LoadStatus::Missing) {
         r.status = status;
@@ -460,6 +480,9 @@ bool LoadPictureFile(QImage& Bitmap, const QString& FileName, QString& Info, tlo
     if (!upright.problem.isEmpty())
         user.ShowNotice(FreeText("OrientationIgnored")
                             .arg(QDir::toNativeSeparators(FileName), upright.problem));
+    if (!colourProblem.isEmpty())
+        user.ShowNotice(FreeText("ColourProfileIgnored")
+                            .arg(QDir::toNativeSeparators(FileName), colourProblem));
     Info = FormatImageInfo(decoded.width(), decoded.height(), bits);
     r.status = LoadStatus::Loaded;
     r.bits = bits;

@@ -70,7 +70,9 @@ void InitPictureDecoders();
 // The decoding step alone, without messages or description: used by the loader
 // and by tests. Fills `image` (32-bit) and `bits`, or returns the decoder's
 // message in `error`.
-// With `upright`, the picture is turned as its request says.
+// With `upright`, the picture is turned as its request says. The picture
+// carries its file's ICC profile as its colour space; a profile that cannot
+// be used leaves it without, the reason in `colourProblem` when given.
 LoadStatus DecodePictureFile(const QString& fileName, QImage& image, int& bits, QString& error,
                              tuserreport* report = nullptr, int picture = 0,
-                             tupright* upright = nullptr);
+                             tupright* upright = nullptr, QString* colourProblem = nullptr);

@@ -7,6 +7,7 @@
 #include "core/paths.h"
 #include "core/settings.h"
 #include "core/stereokinds.h"
+#include "input/colourprofile.h"
 #include "input/composite.h"
 #include "input/exiforientation.h"
 #include "input/mpofile.h"
@@ -66,6 +67,13 @@ void tviewloader::InstallViewImage(timg& View, const QString& FileName) {
         host_.ResetSlot(View);
     }
     View.filename = name;
+    // The colours' profile comes with the picture; the right view's colours
+    // are put into the left view's.
+    View.icc = PictureIccProfile(View.bitmap);
+    tviewpair& pair = host_.Pair();
+    // A blanked left view (no file) has no colours to match.
+    if (&View == &pair.ImgRight && !pair.ImgLeft.filename.isEmpty())
+        MatchRightViewColours(pair.ImgLeft, View);
     host_.MakeCurrent(View);
 
     View.autorot %= 360;
@@ -122,6 +130,11 @@ void tviewloader::LoadSingleView(const QImage& Picture, timg& Target, const QStr
         Other->Reset();
     }
     InstallViewImage(Target, name);
+    tviewpair& pair = host_.Pair();
+    if (Other != nullptr && Other != &Target)
+        Other->icc = Target.icc; // black in any profile
+    else if (&Target == &pair.ImgLeft && !pair.ImgRight.filename.isEmpty())
+        MatchRightViewColours(pair.ImgLeft, pair.ImgRight);
     host_.RefreshCaption();
 }
 

@@ -87,7 +87,9 @@ bool EncodeBand(const tcellrows& leftCell, const tcellrows& rightCell,
         bytes[o].reserve(qsizetype(size.width()) * rows * 2);
         devices[o].setBuffer(&bytes[o]);
         devices[o].open(QIODevice::WriteOnly);
-        if (!encoders[o].Start(size.width(), rows, format, true, outputs[o].jpeg, devices[o]))
+        // The first band's headers are the file's: they carry the source's.
+        if (!encoders[o].Start(size.width(), rows, format, true, outputs[o].jpeg, devices[o],
+                               y0 == 0 ? &outputs[o].meta : nullptr))
             return false;
     }
     std::uint8_t* scanlines[kChunkRows];

@@ -6,6 +6,7 @@
 #include "core/jpegdefaults.h"
 #include "engine/anaglyphmix.h"
 #include "output/composition.h"
+#include "output/sourcemetadata.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,12 +17,13 @@ class timg;
 
 // One output of the bands: its composition (the kind and its band between
 // the views), anaglyph method, JPEG options and, once made, its bands, which
-// JpegBandPieces joins into the file the whole picture compresses into
-// (without EXIF).
+// JpegBandPieces joins into the file the whole picture compresses into,
+// with the EXIF and profile of `meta` (made for the output's size).
 struct tbandoutput {
     tcomposition c;
     AnaglyphMethod method = AnaglyphMethod::Colour;
     tjpegoptions jpeg;
+    tsourcemetadata meta;
     std::vector<QByteArray> bands;
 };
 

@@ -1,5 +1,5 @@
-// JPEG and MPO outputs with EXIF: encoded in memory, the EXIF put in by
-// exiv2, the pictures joined, and the bytes written in one go.
+// JPEG and MPO outputs with EXIF and profile: the headers written by the
+// compressor, MPO pictures encoded in memory and joined, written in one go.
 #include "output/camerawrite.h"
 
 #include "core/atomicfile.h"
@@ -36,13 +36,11 @@ bool WriteBytes(const QByteArray& bytes, const QString& path, QString* error, bo
     return WritePieces({{bytes.constData(), bytes.size()}}, path, error, replace);
 }
 
-// One JPEG with the EXIF when there is one; a refused EXIF leaves the
-// picture without it rather than failing the output.
-bool EncodeWithExif(const ImageView& bitmap, const tjpegoptions& options, const texifsource* exif,
-                    QByteArray& out, QString* error) {
-    if (!EncodeJpeg(bitmap, options, out, error)) return false;
-    if (exif != nullptr && !exif->Empty()) exif->AddTo(out, bitmap.width, bitmap.height);
-    return true;
+// One JPEG with what it carries from the source.
+bool EncodeCarrying(const ImageView& bitmap, const tjpegoptions& options, const texifsource* exif,
+                    const QByteArray& icc, QByteArray& out, QString* error) {
+    const tsourcemetadata meta = OutputMetadata(exif, icc, bitmap.width, bitmap.height);
+    return EncodeJpeg(bitmap, options, out, error, &meta);
 }
 
 } // namespace
@@ -51,51 +49,43 @@ bool IsMpoPath(const QString& path) {
     return QFileInfo(path).suffix().toUpper() == QLatin1String("MPO");
 }
 
-bool WritePictureOutput(const ImageView& bitmap, const QString& path, const tjpegoptions& options,
-                        const texifsource* exif, QString* error, bool replace) {
-    if (!IsJpegPath(path) || exif == nullptr || exif->Empty())
-        return WriteOutputFile(bitmap, path, options, error, replace);
-    QByteArray bytes;
-    return EncodeWithExif(bitmap, options, exif, bytes, error) &&
-           WriteBytes(bytes, path, error, replace);
+tsourcemetadata OutputMetadata(const texifsource* exif, const QByteArray& icc, int width,
+                               int height) {
+    tsourcemetadata meta;
+    if (exif != nullptr && !exif->Empty()) meta.exif = exif->App1(width, height);
+    meta.icc = icc;
+    return meta;
 }
 
-bool WriteCompressedPicture(std::vector<QByteArray> bands, int width, int height,
-                            const QString& path, const texifsource* exif, QString* error,
-                            bool replace) {
+bool WritePictureOutput(const ImageView& bitmap, const QString& path, const tjpegoptions& options,
+                        const texifsource* exif, QString* error, bool replace,
+                        const QByteArray& icc) {
+    const tsourcemetadata meta =
+        OutputMetadata(IsJpegPath(path) ? exif : nullptr, icc, bitmap.width, bitmap.height);
+    return WriteOutputFile(bitmap, path, options, error, replace, &meta);
+}
+
+bool WriteCompressedPicture(std::vector<QByteArray> bands, int /*width*/, int height,
+                            const QString& path, QString* error, bool replace) {
     std::vector<tjpegpiece> pieces;
     if (!JpegBandPieces(bands, height, pieces)) {
         if (error) *error = QStringLiteral("bands not joined");
         return false;
     }
-    // The EXIF goes into the headers alone: exiv2 rewrites the segments up to
-    // the start of scan and copies what follows as it is, so the headers with
-    // an end marker in place of the data come back as the whole file's would.
-    QByteArray head;
-    const int data = JpegScanDataStart(bands[0]);
-    if (exif != nullptr && !exif->Empty() && data > 0) {
-        head = bands[0].left(data);
-        head.append(char(0xFF)).append(char(0xD9));
-        if (exif->AddTo(head, width, height) && head.endsWith("\xFF\xD9")) {
-            pieces[0] = {head.constData(), head.size() - 2};
-            pieces.insert(pieces.begin() + 1,
-                          tjpegpiece{bands[0].constData() + data, bands[0].size() - 2 - data});
-        }
-    }
     return WritePieces(pieces, path, error, replace);
 }
 
 bool EncodeMpo(const ImageView& left, const ImageView& right, const tjpegoptions& options,
-               const texifsource* exif, QByteArray& out, QString* error) {
+               const texifsource* exif, QByteArray& out, QString* error, const QByteArray& icc) {
     QByteArray l, r;
-    return EncodeWithExif(left, options, exif, l, error) &&
-           EncodeWithExif(right, options, exif, r, error) && AssembleMpo(l, r, out, error);
+    return EncodeCarrying(left, options, exif, icc, l, error) &&
+           EncodeCarrying(right, options, exif, icc, r, error) && AssembleMpo(l, r, out, error);
 }
 
 bool WriteMpoFile(const ImageView& left, const ImageView& right, const QString& path,
                   const tjpegoptions& options, const texifsource* exif, QString* error,
-                  bool replace) {
+                  bool replace, const QByteArray& icc) {
     QByteArray bytes;
-    return EncodeMpo(left, right, options, exif, bytes, error) &&
+    return EncodeMpo(left, right, options, exif, bytes, error, icc) &&
            WriteBytes(bytes, path, error, replace);
 }

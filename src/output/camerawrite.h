@@ -1,9 +1,10 @@
-// Writing the outputs that carry the camera's EXIF: JPEG pictures and MPO
-// pairs, always through a temporary file beside the target.
+// Writing the outputs that carry the camera's EXIF and colour profile: JPEG
+// pictures and MPO pairs, always through a temporary file beside the target.
 #pragma once
 
 #include "core/jpegdefaults.h"
 #include "engine/imageview.h"
+#include "output/sourcemetadata.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,24 +16,32 @@ class texifsource;
 // The path's extension is .mpo (any case).
 bool IsMpoPath(const QString& path);
 
+// What an output of width x height carries: `exif` made for its size (when
+// given and not empty) and the ICC profile `icc`.
+tsourcemetadata OutputMetadata(const texifsource* exif, const QByteArray& icc, int width,
+                               int height);
+
 // WriteOutputFile, except that a JPEG carries `exif` (when given and not
-// empty) for a picture of the bitmap's size.
+// empty) for a picture of the bitmap's size; JPEG, PNG and TIFF pictures
+// carry the ICC profile `icc` when not empty.
 bool WritePictureOutput(const ImageView& bitmap, const QString& path, const tjpegoptions& options,
-                        const texifsource* exif, QString* error = nullptr, bool replace = true);
+                        const texifsource* exif, QString* error = nullptr, bool replace = true,
+                        const QByteArray& icc = {});
 
 // A JPEG picture of width x height already compressed in the bands of
-// JpegBandPieces, written with `exif` as WritePictureOutput writes it.
+// JpegBandPieces (the first band's headers with what it carries), written
+// as one file.
 bool WriteCompressedPicture(std::vector<QByteArray> bands, int width, int height,
-                            const QString& path, const texifsource* exif, QString* error = nullptr,
-                            bool replace = true);
+                            const QString& path, QString* error = nullptr, bool replace = true);
 
 // The two views as an MPO file, left first, each encoded with the options
-// and carrying `exif` when given.
+// and carrying `exif` when given and `icc` when not empty.
 bool WriteMpoFile(const ImageView& left, const ImageView& right, const QString& path,
                   const tjpegoptions& options, const texifsource* exif, QString* error = nullptr,
-                  bool replace = true);
+                  bool replace = true, const QByteArray& icc = {});
 
 // The bytes of an MPO file as WriteMpoFile writes them (for tests and the
 // benchmark).
 bool EncodeMpo(const ImageView& left, const ImageView& right, const tjpegoptions& options,
-               const texifsource* exif, QByteArray& out, QString* error = nullptr);
+               const texifsource* exif, QByteArray& out, QString* error = nullptr,
+               const QByteArray& icc = {});

@@ -1,5 +1,8 @@
-// EXIF copying through exiv2 (0.27, whose factory hands out auto_ptr).
+// The source's EXIF segment found and kept; exiv2 (0.27, whose factory hands
+// out auto_ptr) reads the EXIF of other formats and the outputs' tags.
 #include "output/exifcopy.h"
+
+#include "output/exifpatch.h"
 
 #include <QFile>
 
@@ -9,6 +12,8 @@
 #endif
 #include <exiv2/exiv2.hpp>
 
+#include <cstdint>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -27,81 +32,95 @@ Exiv2::Image::AutoPtr OpenBytes(const QByteArray& bytes) {
 } // namespace
 
 struct texifsource::tdata {
-    Exiv2::ExifData exif;
+    QByteArray tiff; // the TIFF structure of the source's EXIF
 };
+
+namespace {
+
+// The TIFF structure of a JPEG's EXIF APP1 segment, among the segments
+// before its first scan; empty when there is none.
+// `cut`: the segments ran past the end of the bytes before any was found.
+QByteArray JpegExifStructure(const QByteArray& jpeg, bool* cut = nullptr) {
+    if (cut) *cut = false;
+    const auto* d = reinterpret_cast<const std::uint8_t*>(jpeg.constData());
+    const int n = int(jpeg.size());
+    if (n < 4 || d[0] != 0xFF || d[1] != 0xD8) return {};
+    int pos = 2;
+    while (pos + 4 <= n && d[pos] == 0xFF) {
+        if (d[pos + 1] == 0xFF) { // fill byte before a marker
+            ++pos;
+            continue;
+        }
+        const int marker = d[pos + 1];
+        if (marker == 0xDA || marker == 0xD9) break;
+        const int len = d[pos + 2] << 8 | d[pos + 3];
+        if (len < 2) break;
+        if (pos + 2 + len > n) {
+            if (cut) *cut = true;
+            break;
+        }
+        if (marker == 0xE1 && len >= 2 + 6 + 8 && std::memcmp(d + pos + 4, "Exif\0\0", 6) == 0)
+            return jpeg.mid(pos + 4 + 6, len - 2 - 6);
+        pos += 2 + len;
+    }
+    return {};
+}
+
+// The EXIF exiv2 finds in a picture of another format, as a TIFF structure
+// of its own.
+QByteArray EncodedExif(const QByteArray& bytes) {
+    try {
+        Exiv2::Image::AutoPtr image = OpenBytes(bytes);
+        if (image.get() == nullptr) return {};
+        image->readMetadata();
+        Exiv2::ExifData exif = image->exifData();
+        if (exif.empty()) return {};
+        Exiv2::ExifThumb(exif).erase();
+        Exiv2::Blob blob;
+        Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, exif);
+        return QByteArray(reinterpret_cast<const char*>(blob.data()), int(blob.size()));
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+} // namespace
 
 texifsource::texifsource() : data_(new tdata) {}
 texifsource::~texifsource() = default;
 
 bool texifsource::Read(const QString& file) {
     QuietExiv2();
-    data_->exif.clear();
-    // Only the head of the file: the first picture's APP1 lies within its
-    // first 64 KiB, whatever follows it (a second picture, the scan data).
+    data_->tiff.clear();
     QFile f(file);
     if (file.isEmpty() || !f.open(QIODevice::ReadOnly)) return false;
+    // Only the head of a JPEG: the first picture's APP1 lies within its
+    // first 64 KiB, whatever follows it (a second picture, the scan data).
     const QByteArray head = f.read(256 * 1024);
-    try {
-        Exiv2::Image::AutoPtr image = OpenBytes(head);
-        if (image.get() == nullptr) return false;
-        image->readMetadata();
-        data_->exif = image->exifData();
-        return !data_->exif.empty();
-    } catch (const std::exception&) {
-        data_->exif.clear();
+    bool cut = false;
+    const bool jpeg = head.startsWith("\xFF\xD8");
+    data_->tiff = JpegExifStructure(head, &cut);
+    if (data_->tiff.isEmpty() && (cut || !jpeg)) {
+        // Segments longer than the head, or another format: the whole file.
+        QByteArray whole = head;
+        if (f.size() > head.size()) {
+            f.seek(0);
+            whole = f.readAll();
+        }
+        data_->tiff = jpeg ? JpegExifStructure(whole) : EncodedExif(whole);
     }
-    // Segments longer than the head: the whole file.
-    if (f.size() <= head.size()) return false;
-    try {
-        f.seek(0);
-        const QByteArray whole = f.readAll();
-        Exiv2::Image::AutoPtr image = OpenBytes(whole);
-        if (image.get() == nullptr) return false;
-        image->readMetadata();
-        data_->exif = image->exifData();
-    } catch (const std::exception&) {
-        data_->exif.clear();
-    }
-    return !data_->exif.empty();
+    // A structure that cannot be walked is carried by none of the outputs.
+    if (ExifForOutput(data_->tiff, 1, 1).isEmpty()) data_->tiff.clear();
+    return !data_->tiff.isEmpty();
 }
 
 bool texifsource::Empty() const {
-    return data_->exif.empty();
+    return data_->tiff.isEmpty();
 }
 
-bool texifsource::AddTo(QByteArray& jpeg, int width, int height, QString* error) const {
-    if (data_->exif.empty()) return false;
-    QuietExiv2();
-    try {
-        Exiv2::ExifData exif = data_->exif;
-        Exiv2::ExifThumb(exif).erase();
-        exif["Exif.Image.Orientation"] = std::uint16_t(1);
-        exif["Exif.Photo.PixelXDimension"] = std::uint32_t(width);
-        exif["Exif.Photo.PixelYDimension"] = std::uint32_t(height);
-        // Sizes of the main picture that other tags may repeat.
-        for (const char* key : {"Exif.Image.ImageWidth", "Exif.Image.ImageLength"}) {
-            auto it = exif.findKey(Exiv2::ExifKey(key));
-            if (it != exif.end()) exif.erase(it);
-        }
-        Exiv2::Image::AutoPtr image = OpenBytes(jpeg);
-        if (image.get() == nullptr) return false;
-        image->readMetadata();
-        image->setExifData(exif);
-        image->writeMetadata();
-        Exiv2::BasicIo& io = image->io();
-        io.open();
-        const long size = io.size();
-        QByteArray out(int(size), Qt::Uninitialized);
-        io.seek(0, Exiv2::BasicIo::beg);
-        const long read = io.read(reinterpret_cast<Exiv2::byte*>(out.data()), size);
-        io.close();
-        if (read != size) return false;
-        jpeg = std::move(out);
-        return true;
-    } catch (const std::exception& e) {
-        if (error) *error = QString::fromLocal8Bit(e.what());
-        return false;
-    }
+QByteArray texifsource::App1(int width, int height) const {
+    const QByteArray tiff = ExifForOutput(data_->tiff, width, height);
+    return tiff.isEmpty() ? QByteArray() : QByteArray("Exif\0\0", 6) + tiff;
 }
 
 QString ExifTagText(const QByteArray& jpeg, const char* key) {

@@ -1,7 +1,8 @@
 // The camera's EXIF carried over to the outputs: read from the left source
-// picture (the first picture of an MPO) and written into JPEG bytes with
-// exiv2, the orientation set to 1, the pixel size set to the output's and
-// the thumbnail removed.
+// picture (the first picture of an MPO) as the bytes of its APP1 segment,
+// and given to each output with the orientation set to 1, the pixel size set
+// to the output's and the thumbnail removed, every other byte where the
+// camera put it.
 #pragma once
 
 #include <QByteArray>
@@ -22,10 +23,9 @@ public:
     bool Read(const QString& file);
     bool Empty() const;
 
-    // Puts the EXIF into the JPEG bytes for a picture of width x height;
-    // false, leaving the bytes as they were, when there is none or exiv2
-    // refuses (the reason in `error` when given).
-    bool AddTo(QByteArray& jpeg, int width, int height, QString* error = nullptr) const;
+    // The APP1 payload ("Exif\0\0" and the TIFF structure) of an output of
+    // width x height; empty when there is none.
+    QByteArray App1(int width, int height) const;
 
 private:
     struct tdata;

@@ -9,6 +9,7 @@
 #include "output/jpegrowencoder.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
@@ -136,9 +137,10 @@ bool JpegCanHold(const ImageView& bitmap, QString* error) {
 // Rows [y0, y0 + rows) compressed into an open device, with a restart
 // marker after every row of blocks when `restarts`.
 bool CompressRows(const ImageView& bitmap, int y0, int rows, bool restarts,
-                  const tjpegoptions& options, QIODevice& device, QString* error) {
+                  const tjpegoptions& options, QIODevice& device, QString* error,
+                  const tsourcemetadata* meta) {
     tjpegrowencoder encoder;
-    bool ok = encoder.Start(bitmap.width, rows, bitmap.format, restarts, options, device);
+    bool ok = encoder.Start(bitmap.width, rows, bitmap.format, restarts, options, device, meta);
     constexpr int kRowsAtOnce = 16;
     std::uint8_t* scanlines[kRowsAtOnce];
     for (int first = 0; ok && first < rows; first += kRowsAtOnce) {
@@ -152,9 +154,9 @@ bool CompressRows(const ImageView& bitmap, int y0, int rows, bool restarts,
 }
 
 // A tall baseline picture: its bands compressed on the engine's threads,
-// then joined.
+// then joined; the first band's headers carry `meta`.
 bool CompressBands(const ImageView& bitmap, const tjpegoptions& options, QIODevice& device,
-                   QString* error) {
+                   QString* error, const tsourcemetadata* meta) {
     const int count = JpegBandCount(bitmap.height);
     std::vector<QByteArray> bands(static_cast<std::size_t>(count));
     std::vector<QString> errors(static_cast<std::size_t>(count));
@@ -166,8 +168,8 @@ bool CompressBands(const ImageView& bitmap, const tjpegoptions& options, QIODevi
             const int rows = std::min(kJpegBandRows, bitmap.height - y0);
             QBuffer buffer(&bands[std::size_t(b)]);
             buffer.open(QIODevice::WriteOnly);
-            ok[std::size_t(b)] =
-                CompressRows(bitmap, y0, rows, true, options, buffer, &errors[std::size_t(b)]);
+            ok[std::size_t(b)] = CompressRows(bitmap, y0, rows, true, options, buffer,
+                                              &errors[std::size_t(b)], b == 0 ? meta : nullptr);
         }
     };
     std::vector<std::thread> pool;
@@ -199,23 +201,23 @@ bool CompressBands(const ImageView& bitmap, const tjpegoptions& options, QIODevi
 
 // Compresses into an open device; a tall baseline picture in bands.
 bool CompressInto(const ImageView& bitmap, const tjpegoptions& options, QIODevice& device,
-                  QString* error) {
+                  QString* error, const tsourcemetadata* meta) {
     if (!options.progressiveEncoding && JpegBandCount(bitmap.height) > 1)
-        return CompressBands(bitmap, options, device, error);
-    return CompressRows(bitmap, 0, bitmap.height, false, options, device, error);
+        return CompressBands(bitmap, options, device, error, meta);
+    return CompressRows(bitmap, 0, bitmap.height, false, options, device, error, meta);
 }
 
 } // namespace
 
 bool WriteJpegFile(const ImageView& bitmap, const QString& path, const tjpegoptions& options,
-                   QString* error, bool replace) {
+                   QString* error, bool replace, const tsourcemetadata* meta) {
     if (!JpegCanHold(bitmap, error)) return false;
     tatomicfile file(path, replace);
     if (!file.Open()) {
         SetError(error, file.ErrorString());
         return false;
     }
-    if (!CompressInto(bitmap, options, file.Device(), error)) return false;
+    if (!CompressInto(bitmap, options, file.Device(), error, meta)) return false;
     if (!file.Commit()) {
         SetError(error, file.ErrorString());
         return false;
@@ -224,12 +226,12 @@ bool WriteJpegFile(const ImageView& bitmap, const QString& path, const tjpegopti
 }
 
 bool EncodeJpeg(const ImageView& bitmap, const tjpegoptions& options, QByteArray& out,
-                QString* error) {
+                QString* error, const tsourcemetadata* meta) {
     out.clear();
     if (!JpegCanHold(bitmap, error)) return false;
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
-    if (CompressInto(bitmap, options, buffer, error)) return true;
+    if (CompressInto(bitmap, options, buffer, error, meta)) return true;
     out.clear();
     return false;
 }
@@ -239,8 +241,8 @@ bool IsQtWrittenPath(const QString& path) {
     return ext == "PNG" || ext == "TIF" || ext == "TIFF";
 }
 
-bool WriteQtPictureFile(const ImageView& bitmap, const QString& path, QString* error,
-                        bool replace) {
+bool WriteQtPictureFile(const ImageView& bitmap, const QString& path, QString* error, bool replace,
+                        const QByteArray& icc) {
     if (!Writable(bitmap)) {
         SetError(error, QStringLiteral("empty picture"));
         return false;
@@ -249,13 +251,19 @@ bool WriteQtPictureFile(const ImageView& bitmap, const QString& path, QString* e
     const QByteArray format = ext == "PNG" ? QByteArray("png") : QByteArray("tiff");
     // Qt writes 8-bit RGB from a 24-bit picture: the margins drawn with
     // alpha 0 stay black, never transparent.
-    const QImage rgb =
+    QImage rgb =
         QImage(bitmap.data, bitmap.width, bitmap.height, qsizetype(bitmap.stride),
                bitmap.format == PixelFormat::Bgra32 ? QImage::Format_RGB32 : QImage::Format_BGR888)
             .convertToFormat(QImage::Format_RGB888);
     if (rgb.isNull()) {
         SetError(error, QStringLiteral("not enough memory"));
         return false;
+    }
+    // The profile as the writers store it (iCCP, the TIFF's ICC tag); one Qt
+    // cannot read is left out.
+    if (!icc.isEmpty()) {
+        const QColorSpace space = QColorSpace::fromIccProfile(icc);
+        if (space.isValid()) rgb.setColorSpace(space);
     }
     tatomicfile file(path, replace);
     if (!file.Open()) {
@@ -285,8 +293,10 @@ bool OutputFileCanHold(const QString& path, int width, int height, bool bits24) 
 }
 
 bool WriteOutputFile(const ImageView& bitmap, const QString& path, const tjpegoptions& options,
-                     QString* error, bool replace) {
-    if (IsQtWrittenPath(path)) return WriteQtPictureFile(bitmap, path, error, replace);
-    return IsJpegPath(path) ? WriteJpegFile(bitmap, path, options, error, replace)
+                     QString* error, bool replace, const tsourcemetadata* meta) {
+    if (IsQtWrittenPath(path))
+        return WriteQtPictureFile(bitmap, path, error, replace,
+                                  meta != nullptr ? meta->icc : QByteArray());
+    return IsJpegPath(path) ? WriteJpegFile(bitmap, path, options, error, replace, meta)
                             : WriteBmpFile(bitmap, path, error, replace);
 }

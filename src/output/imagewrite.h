@@ -7,6 +7,7 @@
 
 #include "core/jpegdefaults.h"
 #include "engine/imageview.h"
+#include "output/sourcemetadata.h"
 
 #include <QByteArray>
 #include <QString>
@@ -27,27 +28,32 @@ bool WriteBmpFile(const ImageView& bitmap, const QString& path, QString* error =
                   bool replace = true);
 
 // Compresses the bitmap with the options: quality, grey scale, the simple
-// progression script, sampling factors 1 where subsampling is off.
+// progression script, sampling factors 1 where subsampling is off. The
+// headers carry `meta`'s EXIF and ICC profile when given.
 bool WriteJpegFile(const ImageView& bitmap, const QString& path, const tjpegoptions& options,
-                   QString* error = nullptr, bool replace = true);
+                   QString* error = nullptr, bool replace = true,
+                   const tsourcemetadata* meta = nullptr);
 
 // The same compression into memory, for pictures that are only looked at
 // and for the EXIF and MPO writers.
 bool EncodeJpeg(const ImageView& bitmap, const tjpegoptions& options, QByteArray& out,
-                QString* error = nullptr);
+                QString* error = nullptr, const tsourcemetadata* meta = nullptr);
 
 // The path's extension asks for a picture written by Qt's writers: .png,
 // .tif or .tiff (any case).
 bool IsQtWrittenPath(const QString& path);
 
-// An 8-bit RGB PNG or TIFF (after the extension) through Qt's writers.
+// An 8-bit RGB PNG or TIFF (after the extension) through Qt's writers,
+// with the ICC profile `icc` when not empty.
 bool WriteQtPictureFile(const ImageView& bitmap, const QString& path, QString* error = nullptr,
-                        bool replace = true);
+                        bool replace = true, const QByteArray& icc = {});
 
 // The file format the path asks for can hold a picture of this size: a BMP
 // stays under 4 GiB, a JPEG (or MPO) under 65500 pixels a side.
 bool OutputFileCanHold(const QString& path, int width, int height, bool bits24);
 
-// PNG, TIFF, JPEG or BMP by the path's extension.
+// PNG, TIFF, JPEG or BMP by the path's extension; a JPEG carries `meta`,
+// a PNG or TIFF its ICC profile, a BMP neither.
 bool WriteOutputFile(const ImageView& bitmap, const QString& path, const tjpegoptions& options,
-                     QString* error = nullptr, bool replace = true);
+                     QString* error = nullptr, bool replace = true,
+                     const tsourcemetadata* meta = nullptr);

@@ -98,7 +98,7 @@ bool tjpegrowencoder::Failed(bool fromLibrary) {
 // Each call that enters the library sets its own return point for the
 // library's errors; nothing with a destructor lives in these frames.
 bool tjpegrowencoder::Start(int width, int rows, PixelFormat format, bool restarts,
-                            const tjpegoptions& o, QIODevice& device) {
+                            const tjpegoptions& o, QIODevice& device, const tsourcemetadata* meta) {
     if (failed_ || started_) return false;
     State& s = *s_;
     jpeg_compress_struct& cinfo = s.cinfo;
@@ -133,6 +133,17 @@ bool tjpegrowencoder::Start(int width, int rows, PixelFormat format, bool restar
     if (o.progressiveEncoding) jpeg_simple_progression(&cinfo);
     if (restarts) cinfo.restart_in_rows = 1;
     jpeg_start_compress(&cinfo, TRUE);
+    if (meta != nullptr) {
+        // After the JFIF segment: the EXIF, then the profile.
+        const QByteArray& exif = meta->exif;
+        if (!exif.isEmpty() && exif.size() <= 65533)
+            jpeg_write_marker(&cinfo, JPEG_APP0 + 1,
+                              reinterpret_cast<const JOCTET*>(exif.constData()),
+                              unsigned(exif.size()));
+        if (!meta->icc.isEmpty())
+            jpeg_write_icc_profile(&cinfo, reinterpret_cast<const JOCTET*>(meta->icc.constData()),
+                                   unsigned(meta->icc.size()));
+    }
     return s.dest.failed ? Failed(false) : true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/jpegdefaults.h"
 #include "engine/imageview.h"
+#include "output/sourcemetadata.h"
 
 #include <QString>
 
@@ -24,8 +25,9 @@ public:
     // A picture of width x rows pixels of `format`: quality, grey scale,
     // sampling factors 1 where subsampling is off, the simple progression
     // script; a restart marker after every row of blocks when `restarts`.
+    // The headers carry `meta`'s EXIF and ICC profile when given.
     bool Start(int width, int rows, PixelFormat format, bool restarts, const tjpegoptions& options,
-               QIODevice& device);
+               QIODevice& device, const tsourcemetadata* meta = nullptr);
     // The next `count` rows, top first.
     bool Write(std::uint8_t* const* rows, int count);
     // The end of the picture; false when a write to the device failed.

@@ -87,6 +87,7 @@ struct tpreparedoutput {
     // The left source picture's EXIF for a JPEG or MPO output, read on the
     // calling thread; null when the output carries none.
     std::unique_ptr<texifsource> exif;
+    QByteArray icc; // the left view's colour profile, for every picture output
     bool replace = false;
     QString keptCause;                  // the questions' cause for a file kept in place
     std::vector<QByteArray> compressed; // the JPEG picture made in bands, when it was
@@ -222,6 +223,7 @@ bool PrepareOutput(const tviewpair& pair, int kind, const QString& kindFolder, c
         p.exif = std::make_unique<texifsource>();
         p.exif->Read(pair.ImgLeft.filename);
     }
+    p.icc = pair.ImgLeft.icc;
     p.replace = replace;
     p.keptCause = questions.KeptFileCause();
     return true;
@@ -235,7 +237,7 @@ void ProduceOutput(const tviewpair& pair, tpreparedoutput& p, tshareddrawing& sh
         const QSize size = AnyOutputSize(p.c.kind, p.c.W, p.c.H, p.c.S);
         QString cause;
         if (!WriteCompressedPicture(std::move(p.compressed), size.width(), size.height(),
-                                    p.out.path, p.exif.get(), &cause, p.replace)) {
+                                    p.out.path, &cause, p.replace)) {
             if (cause == QLatin1String("exists")) cause = p.keptCause;
             Fail(report, p.out, cause.isEmpty() ? QStringLiteral("exists") : cause);
             return;
@@ -252,9 +254,9 @@ void ProduceOutput(const tviewpair& pair, tpreparedoutput& p, tshareddrawing& sh
     }
     QString cause;
     const bool written = mpo ? WriteMpoFile(picture.first, picture.second, p.out.path, p.jpeg,
-                                            p.exif.get(), &cause, p.replace)
+                                            p.exif.get(), &cause, p.replace, p.icc)
                              : WritePictureOutput(picture.first, p.out.path, p.jpeg, p.exif.get(),
-                                                  &cause, p.replace);
+                                                  &cause, p.replace, p.icc);
     if (!written) {
         if (cause == QLatin1String("exists")) cause = p.keptCause;
         Fail(report, p.out, cause.isEmpty() ? QStringLiteral("exists") : cause);
@@ -283,6 +285,8 @@ void CompressInBands(const tviewpair& pair, const std::vector<Slot*>& work, int 
         o.c = p.c;
         o.method = AnaglyphMethodOf(p.anaglyph);
         o.jpeg = p.jpeg;
+        const QSize size = AnyOutputSize(p.c.kind, p.c.W, p.c.H, p.c.S);
+        o.meta = OutputMetadata(p.exif.get(), p.icc, size.width(), size.height());
         outputs.push_back(std::move(o));
     }
     if (chosen.empty()) return;
@@ -535,7 +539,8 @@ bool RenderKind(const tviewpair& pair, const QString& fileName, int kind, int ma
         return false;
     texifsource exif;
     if (Settings.KeepExif && IsJpegPath(fileName)) exif.Read(pair.ImgLeft.filename);
-    return WritePictureOutput(bitmap.View(), fileName, JpegDefaults, &exif);
+    return WritePictureOutput(bitmap.View(), fileName, JpegDefaults, &exif, nullptr, true,
+                              pair.ImgLeft.icc);
 }
 
 namespace {

@@ -1,9 +1,13 @@
 // orvanel-cli with a stereo camera's MPO: the pair file, the half-width
 // frame and a least-squares anaglyph, each JPEG with the camera's EXIF, and
 // the usage errors of the added options.
+#include "input/jpegdecode.h"
 #include "input/mpofile.h"
 #include "output/exifcopy.h"
 #include "support/exiftag.h"
+#include "support/iccprofiles.h"
+
+#include <QColorSpace>
 
 #include <QDir>
 #include <QFile>
@@ -202,5 +206,56 @@ TEST(CliCameraFile, ParameterFilesWithoutTheUprightRecordReadPicturesAsStored) {
                               c.options);
         ASSERT_EQ(r.code, 0) << r.err.toStdString();
         EXPECT_EQ(Output(out, "l").size(), c.size) << c.prm.toStdString();
+    }
+}
+
+namespace {
+
+// The pictures a render wrote in a kind's folder, as bytes.
+QByteArray OutputBytes(const QString& out, const char* folder) {
+    const QStringList files = QDir(out + "/" + folder).entryList(QDir::Files);
+    return files.size() == 1 ? Read(out + "/" + folder + "/" + files[0]) : QByteArray();
+}
+
+} // namespace
+
+// A pair whose pictures carry different colour profiles: every picture
+// output carries the left one's, and the right view's colours come out
+// converted to it.
+TEST(CliCameraFile, OutputsCarryTheLeftProfileAndTheRightColoursFollowIt) {
+    QTemporaryDir dir;
+    const QByteArray adobe = testicc::AdobeLike(), wide = testicc::Wide();
+    const QImage left = testicc::Gradient(64, 48, 0), right = testicc::Gradient(64, 48, 0);
+    const QString l = dir.filePath("p_L.jpg"), r = dir.filePath("p_R.jpg");
+    ASSERT_TRUE(WriteBytes(l, testicc::Jpeg(left, adobe)) &&
+                WriteBytes(r, testicc::Jpeg(right, wide)));
+    for (const char* format : {"jpg", "png", "tiff"}) {
+        const QString out = dir.filePath(QString("out-") + format);
+        const tcli c = RunCli({"render", "--noini", "--left", l, "--right", r, "--kinds",
+                               format == QString("jpg") ? "L,R,MPO" : "L,R", "--format", format,
+                               "--out", out});
+        ASSERT_EQ(c.code, 0) << c.err.toStdString();
+        SCOPED_TRACE(format);
+        if (format == QString("jpg")) {
+            EXPECT_EQ(testicc::JpegProfile(OutputBytes(out, "l")), adobe);
+            EXPECT_EQ(testicc::JpegProfile(OutputBytes(out, "r")), adobe);
+            EXPECT_EQ(testicc::JpegProfile(OutputBytes(out, "mpo")), adobe);
+            continue;
+        }
+        for (const char* folder : {"l", "r"})
+            EXPECT_EQ(QImage::fromData(OutputBytes(out, folder)).colorSpace().iccProfile(), adobe)
+                << folder;
+        // The right view as written: its stored colours put into the left profile.
+        QImage written = QImage::fromData(OutputBytes(out, "r"));
+        written.setColorSpace(QColorSpace());
+        tjpegpicture stored;
+        QString error;
+        ASSERT_TRUE(DecodeJpegFile(r, tjpegoptions(), stored, error));
+        const QImage converted = testicc::Converted(stored.image, wide, adobe);
+        EXPECT_GT(testicc::MaxDifference(converted, stored.image), 8);
+        // Within the composition's rounding of a smooth picture; unconverted it
+        // would be more than 8 away.
+        EXPECT_LE(testicc::MaxDifference(written.convertToFormat(QImage::Format_ARGB32), converted),
+                  2);
     }
 }

@@ -184,8 +184,8 @@ bool WriteFileBytes(const QString& path, const QByteArray& bytes) {
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-// A tall picture made in bands takes the EXIF into its headers alone; the
-// file is the one the whole picture gives.
+// A tall picture made in bands takes the EXIF into its first band's
+// headers; the file is the one the whole picture gives.
 TEST(ExifOutput, PictureMadeInBandsCarriesTheExifAsTheWholePictureDoes) {
     QTemporaryDir dir;
     QImage small(8, 8, QImage::Format_ARGB32);
@@ -205,9 +205,10 @@ TEST(ExifOutput, PictureMadeInBandsCarriesTheExifAsTheWholePictureDoes) {
     outputs[0].c.W = 40;
     outputs[0].c.H = 1700;
     outputs[0].c.S = 3;
+    outputs[0].meta = OutputMetadata(&exif, QByteArray(), 83, 1700);
     ASSERT_TRUE(EncodeOutputsInBands(l, r, frame, outputs, 2));
     const QString banded = dir.filePath("banded.jpg"), whole = dir.filePath("whole.jpg");
-    ASSERT_TRUE(WriteCompressedPicture(outputs[0].bands, 83, 1700, banded, &exif));
+    ASSERT_TRUE(WriteCompressedPicture(outputs[0].bands, 83, 1700, banded));
     EngineBitmap picture;
     ASSERT_TRUE(ComposeOutputKind(l, r, frame, outputs[0].c, AnaglyphMethod::Colour, picture));
     ASSERT_TRUE(WritePictureOutput(picture.View(), whole, tjpegoptions(), &exif));
