@@ -40,7 +40,8 @@ bool EncodeJpeg(const ImageView& bitmap, const tjpegoptions& options, QByteArray
 // .tif or .tiff (any case).
 bool IsQtWrittenPath(const QString& path);
 
-// An 8-bit RGB PNG or TIFF (after the extension) through Qt's writers.
+// An 8-bit RGB PNG or TIFF (after the extension) through Qt's writers; the
+// outputs write their PNG files through WritePngFile (output/pngwrite.h).
 bool WriteQtPictureFile(const ImageView& bitmap, const QString& path, QString* error = nullptr,
                         bool replace = true);
 
@@ -48,6 +49,6 @@ bool WriteQtPictureFile(const ImageView& bitmap, const QString& path, QString* e
 // stays under 4 GiB, a JPEG (or MPO) under 65500 pixels a side.
 bool OutputFileCanHold(const QString& path, int width, int height, bool bits24);
 
-// PNG, TIFF, JPEG or BMP by the path's extension.
+// PNG (output/pngwrite.h), TIFF, JPEG or BMP by the path's extension.
 bool WriteOutputFile(const ImageView& bitmap, const QString& path, const tjpegoptions& options,
                      QString* error = nullptr, bool replace = true);
