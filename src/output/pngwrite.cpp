@@ -63,14 +63,22 @@ struct tpngband {
     QString error;
 };
 
-// The picture's row y as R, G, B bytes.
-void RowToRgb(const ImageView& bitmap, int y, std::uint8_t* rgb) {
-    const std::uint8_t* p = bitmap.Row(y);
-    const int step = BytesPerPixel(bitmap.format);
-    for (int x = 0; x < bitmap.width; ++x, p += step, rgb += 3) {
-        rgb[0] = p[2];
-        rgb[1] = p[1];
-        rgb[2] = p[0];
+// A row's R, G, B bytes less those of the row above (Up), or as they are
+// when there is none; `Bpp` bytes a source pixel.
+template <int Bpp>
+void FilterRow(const std::uint8_t* row, const std::uint8_t* above, int width, std::uint8_t* out) {
+    if (above == nullptr) {
+        for (int x = 0; x < width; ++x, row += Bpp, out += 3) {
+            out[0] = row[2];
+            out[1] = row[1];
+            out[2] = row[0];
+        }
+        return;
+    }
+    for (int x = 0; x < width; ++x, row += Bpp, above += Bpp, out += 3) {
+        out[0] = std::uint8_t(row[2] - above[2]);
+        out[1] = std::uint8_t(row[1] - above[1]);
+        out[2] = std::uint8_t(row[0] - above[0]);
     }
 }
 
@@ -103,7 +111,7 @@ void DeflateBand(const ImageView& bitmap, int y0, int rows, bool first, bool las
     }
     try {
         const std::size_t rgbBytes = std::size_t(bitmap.width) * 3;
-        std::vector<std::uint8_t> above(rgbBytes), current(rgbBytes), line(rgbBytes + 1);
+        std::vector<std::uint8_t> line(rgbBytes + 1);
         band.bytes.resize(deflateBound(&z, uLong((rgbBytes + 1) * std::size_t(rows))) + 64);
         if (first) {
             // CMF 0x78 (deflate, 32 KiB window), FLG 0x01 (fastest; the
@@ -114,26 +122,19 @@ void DeflateBand(const ImageView& bitmap, int y0, int rows, bool first, bool las
         }
         z.next_out = band.bytes.data() + band.used;
         z.avail_out = uInt(band.bytes.size() - band.used);
-        if (y0 > 0) RowToRgb(bitmap, y0 - 1, above.data());
         bool ok = true;
         for (int r = 0; ok && r < rows; ++r) {
             const int y = y0 + r;
-            RowToRgb(bitmap, y, current.data());
-            std::uint8_t* out = line.data() + 1;
-            if (y == 0) {
-                line[0] = kFilterNone;
-                std::memcpy(out, current.data(), rgbBytes);
-            } else {
-                line[0] = kFilterUp;
-                const std::uint8_t* c = current.data();
-                const std::uint8_t* a = above.data();
-                for (std::size_t i = 0; i < rgbBytes; ++i) out[i] = std::uint8_t(c[i] - a[i]);
-            }
+            const std::uint8_t* above = y > 0 ? bitmap.Row(y - 1) : nullptr;
+            line[0] = above ? kFilterUp : kFilterNone;
+            if (bitmap.format == PixelFormat::Bgra32)
+                FilterRow<4>(bitmap.Row(y), above, bitmap.width, line.data() + 1);
+            else
+                FilterRow<3>(bitmap.Row(y), above, bitmap.width, line.data() + 1);
             band.adler = adler32(band.adler, line.data(), uInt(line.size()));
             band.length += line.size();
             const int flush = r + 1 < rows ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
             ok = Feed(z, band, line.data(), line.size(), flush);
-            std::swap(above, current);
         }
         band.ok = ok;
         if (!ok) band.error = QStringLiteral("compression failed");
