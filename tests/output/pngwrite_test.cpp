@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <map>
 
 #include <png.h>
@@ -293,4 +294,16 @@ TEST(PngWrite, EveryFailedWriteFailsTheOutputWithItsCause) {
     EXPECT_FALSE(WritePngFile(EngineBitmap().View(), dir.filePath("e.png"), {}, &error));
     EXPECT_EQ(error, "empty picture");
     EXPECT_FALSE(QFile::exists(dir.filePath("e.png")));
+}
+
+TEST(PngWrite, FlatAreasShrinkToAlmostNothing) {
+    // Black with a patch of noise at the bottom: 13.5 MB of pixels.
+    EngineBitmap b(3000, 1500, PixelFormat::Bgr24);
+    const EngineBitmap noise = Pattern(3000, 100, PixelFormat::Bgr24);
+    for (int y = 0; y < 100; ++y)
+        std::memcpy(b.View().Row(1400 + y), noise.View().Row(y), 3000 * 3);
+    const QByteArray bytes = Encode(b.View());
+    EXPECT_LT(bytes.size(), 1100 * 1000); // the noise alone takes about 1 MB
+    int w = 0, h = 0;
+    EXPECT_TRUE(LibpngRgb(bytes, w, h) == ExpectedRgb(b.View()));
 }
