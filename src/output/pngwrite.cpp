@@ -154,6 +154,7 @@ void DeflateBand(const ImageView& bitmap, int y0, int rows, bool first, bool las
             const int flush = r + 1 < rows ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
             ok = Feed(z, band, line.data(), line.size(), flush);
         }
+        if (ok && last) band.bytes.resize(band.used + 4); // the stream's Adler-32 goes there
         band.ok = ok;
         if (!ok) band.error = QStringLiteral("compression failed");
     } catch (const std::bad_alloc&) {
@@ -228,6 +229,7 @@ template <class Write> bool CompressBands(const ImageView& bitmap, Write&& write
     // Buffers of bands already written, given to the next ones: fresh
     // memory costs a page fault a page, more than compressing into it.
     std::vector<std::vector<std::uint8_t>> spare;
+    spare.reserve(std::size_t(count)); // nothing allocated once the threads run
     auto compressOne = [&]() -> bool {
         const int b = next++;
         if (b >= count || stop) return false;
@@ -335,8 +337,8 @@ bool EncodePng(const ImageView& bitmap, QIODevice& device, const QByteArray& icc
     auto writeBand = [&](tpngband& band, bool last) {
         adler = adler32_combine(adler, band.adler, z_off_t(band.length));
         if (last) {
-            // The stream ends with the Adler-32 of every filtered byte.
-            band.bytes.resize(band.used + 4);
+            // The stream ends with the Adler-32 of every filtered byte, in
+            // the room the band kept for it.
             PutBigEndian32(band.bytes.data() + band.used, adler);
             band.used += 4;
         }
@@ -351,7 +353,13 @@ bool EncodePng(const ImageView& bitmap, QIODevice& device, const QByteArray& icc
         return true;
     };
     QString cause;
-    if (!CompressBands(bitmap, writeBand, cause)) {
+    bool compressed = false;
+    try {
+        compressed = CompressBands(bitmap, writeBand, cause);
+    } catch (const std::bad_alloc&) {
+        cause = QStringLiteral("not enough memory");
+    }
+    if (!compressed) {
         SetError(error, cause.isEmpty() ? io.cause : cause);
         return false;
     }
