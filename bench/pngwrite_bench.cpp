@@ -165,6 +165,7 @@ std::vector<double> gCpuRatios;
 
 // One round: both writers on the 24-bit picture, the first one alternating.
 void BM_PngAgainstOpenCv(benchmark::State& state) {
+    Fixture(); // made before any round is timed
     for (auto _ : state) {
         const bool oursFirst = gRatios.size() % 2 == 0;
         double ours = 0, theirs = 0, oursCpu = 0, theirsCpu = 0;
