@@ -1,5 +1,6 @@
-// BMP and JPEG writers of the output pictures; the JPEG side goes through
-// libjpeg's compression API with the program's JPEG options.
+// BMP and JPEG writers of the output pictures, and the choice of a writer by
+// the extension; the JPEG side goes through libjpeg's compression API with
+// the program's JPEG options.
 #include "output/imagewrite.h"
 
 #include "core/atomicfile.h"
@@ -7,6 +8,7 @@
 #include "engine/transform.h"
 #include "output/jpegbands.h"
 #include "output/jpegrowencoder.h"
+#include "output/pngwrite.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -294,6 +296,9 @@ bool OutputFileCanHold(const QString& path, int width, int height, bool bits24) 
 
 bool WriteOutputFile(const ImageView& bitmap, const QString& path, const tjpegoptions& options,
                      QString* error, bool replace, const tsourcemetadata* meta) {
+    if (IsPngPath(path))
+        return WritePngFile(bitmap, path, meta != nullptr ? meta->icc : QByteArray(), error,
+                            replace);
     if (IsQtWrittenPath(path))
         return WriteQtPictureFile(bitmap, path, error, replace,
                                   meta != nullptr ? meta->icc : QByteArray());

@@ -44,7 +44,8 @@ bool EncodeJpeg(const ImageView& bitmap, const tjpegoptions& options, QByteArray
 bool IsQtWrittenPath(const QString& path);
 
 // An 8-bit RGB PNG or TIFF (after the extension) through Qt's writers,
-// with the ICC profile `icc` when not empty.
+// with the ICC profile `icc` when not empty; the outputs write their PNG
+// files through WritePngFile (output/pngwrite.h).
 bool WriteQtPictureFile(const ImageView& bitmap, const QString& path, QString* error = nullptr,
                         bool replace = true, const QByteArray& icc = {});
 
@@ -52,8 +53,8 @@ bool WriteQtPictureFile(const ImageView& bitmap, const QString& path, QString* e
 // stays under 4 GiB, a JPEG (or MPO) under 65500 pixels a side.
 bool OutputFileCanHold(const QString& path, int width, int height, bool bits24);
 
-// PNG, TIFF, JPEG or BMP by the path's extension; a JPEG carries `meta`,
-// a PNG or TIFF its ICC profile, a BMP neither.
+// PNG (output/pngwrite.h), TIFF, JPEG or BMP by the path's extension; a
+// JPEG carries `meta`, a PNG or TIFF its ICC profile, a BMP neither.
 bool WriteOutputFile(const ImageView& bitmap, const QString& path, const tjpegoptions& options,
                      QString* error = nullptr, bool replace = true,
                      const tsourcemetadata* meta = nullptr);
