@@ -307,9 +307,9 @@ void TFormBuild2::BindCommands() {
             QAction* a = Action(QString::fromUtf8(name));
             a->setCheckable(true);
             points->addAction(a);
-            Bind(name, [a, count] {
+            Bind(name, [a, points = count] {
                 a->setChecked(true);
-                Settings.MaxPtsIndex = count;
+                Settings.MaxPtsIndex = points;
             });
         }
         Action(QStringLiteral("MenuOptions_CalAuto"))->setCheckable(true);
