@@ -191,6 +191,9 @@ const tfreetext kTexts[] = {
     {"FactorTooLarge", "Correction refusée : facteur %1, image vide ou trop grande",
      "Correction refused: factor %1, empty or too large picture"},
     // The parameter files.
+    {"PictureFoundBeside",
+     "Image absente de son emplacement enregistré :\n%1\nlue à côté du fichier de paramètres :\n%2",
+     "Picture missing at its stored place:\n%1\nread beside the parameter file:\n%2"},
     {"ParamFileMissing", "Fichier de Paramètres introuvable :\n%1",
      "Parameter file not found:\n%1"},
     {"ParamFileUnreadable", "Fichier de Paramètres illisible :\n%1",

@@ -53,6 +53,11 @@ void tformparamhost::ReloadViews(int stereoType) {
     form_.UpdateCaption();
 }
 
+void tformparamhost::PictureFoundBesideParams(const QString& stored, const QString& found) {
+    ShowMessage(FreeText("PictureFoundBeside")
+                    .arg(QDir::toNativeSeparators(stored), QDir::toNativeSeparators(found)));
+}
+
 void tformparamhost::ShowMessage(const QString& text) {
     form_.DisplayHost.ShowMessage(text);
 }

@@ -16,6 +16,8 @@ public:
     void AskRedirectFolders(const QString& leftFolder, const QString& rightFolder) override;
     void ReloadViews(int stereoType) override;
     void ShowMessage(const QString& text) override;
+    // Said in a message box, naming both places.
+    void PictureFoundBesideParams(const QString& stored, const QString& found) override;
     void BeginBusy() override;
     void EndBusy() override;
 

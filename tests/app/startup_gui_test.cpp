@@ -234,3 +234,42 @@ TEST_F(StartUp, SavingTheParametersFromTheMenuWritesThemBesideTheLeftPicture) {
     const QString text = QString::fromUtf8(f.readAll());
     EXPECT_TRUE(text.contains("posy=3.5")) << text.toStdString();
 }
+
+// A project folder moved elsewhere: the window finds the pictures beside the
+// parameter file, as the commands do, and says so for each.
+TEST_F(StartUp, MovedParameterFileFindsItsPicturesBesideItAndSaysSo) {
+    QTemporaryDir dir;
+    QImage img(90, 50, QImage::Format_RGB32);
+    img.fill(qRgb(10, 100, 200));
+    ASSERT_TRUE(img.save(dir.path() + "/A.png"));
+    ASSERT_TRUE(img.save(dir.path() + "/B.png"));
+    tviewpair pair;
+    pair.StereoType = 1;
+    pair.ImgLeft.filename = dir.path() + "/gone/A.png";
+    pair.ImgRight.filename = dir.path() + "/gone/B.png";
+    pair.ImgRight.posx = 7;
+    const QString prm = dir.path() + "/A_B.prm";
+    tsettings scratch;
+    ASSERT_TRUE(WriteParams(pair, prm, false, AppParamHost(), scratch));
+
+    QStringList said;
+    QTimer boxes;
+    QObject::connect(&boxes, &QTimer::timeout, [&said] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            said << box->text();
+            box->accept();
+        }
+    });
+    boxes.start(20);
+    ProcessCommandLine({"10", prm});
+    boxes.stop();
+    TFormMain& main = *AppWindows.FormMain;
+    EXPECT_EQ(main.Pair.ImgLeft.filename, dir.path() + "/A.png");
+    EXPECT_EQ(main.Pair.ImgRight.filename, dir.path() + "/B.png");
+    EXPECT_EQ(main.Pair.ImgRight.Width(), 90);
+    EXPECT_DOUBLE_EQ(main.Pair.ImgRight.posx, 7);
+    ASSERT_EQ(said.size(), 2) << said.join('|').toStdString();
+    EXPECT_TRUE(said[0].contains(dir.path() + "/gone/A.png") &&
+                said[0].contains(dir.path() + "/A.png"))
+        << said[0].toStdString();
+}
