@@ -213,6 +213,11 @@ bool ParseArgs(const QStringList& args, trenderargs& a, QString& error) {
             }
         } else if (o == "--out") {
             if (!value(i, a.out)) return false;
+            // An empty folder would quietly mean the left picture's folder.
+            if (a.out.trimmed().isEmpty()) {
+                error = QStringLiteral("option --out needs a folder (. is the current one)");
+                return false;
+            }
         } else if (o == "--name") {
             if (!value(i, v)) return false;
             a.name = v;

@@ -47,16 +47,18 @@ bool ParseLine(const QString& line, const QString& folder, trenderentry& entry, 
         entry.first = FromFolder(folder, line.trimmed());
         return true;
     }
+    // Blanks around a field are the list's layout, never part of a name;
+    // blanks inside a name stay.
     const int kind = CompositeKindOfText(fields[0]);
     if (kind >= 0) {
         entry.kind = trenderentry::tkind::Composite;
         entry.compositeKind = kind;
-        entry.first = FromFolder(folder, fields[1]);
+        entry.first = FromFolder(folder, fields[1].trimmed());
         return true;
     }
     entry.kind = trenderentry::tkind::Pair;
-    entry.first = FromFolder(folder, fields[0]);
-    entry.second = FromFolder(folder, fields[1]);
+    entry.first = FromFolder(folder, fields[0].trimmed());
+    entry.second = FromFolder(folder, fields[1].trimmed());
     return true;
 }
 

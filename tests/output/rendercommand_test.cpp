@@ -429,7 +429,9 @@ TEST(RenderCommandUsage, BadOptionsAreUsageErrors) {
           QStringList{"--composite", "Z", "c.jpg"},
           QStringList{"--left", "a", "--right", "b", "--settings", "/no/such.ini"},
           QStringList{"--left", "a", "--right", "b", "--band", "-2"},
-          QStringList{"--left", "a", "--right", "b", "--band", "wide"}}) {
+          QStringList{"--left", "a", "--right", "b", "--band", "wide"},
+          QStringList{"--left", "a", "--right", "b", "--out", ""},
+          QStringList{"--left", "a", "--right", "b", "--out", "  "}}) {
         const CliRun run = Render(args);
         EXPECT_EQ(run.exitCode, 2) << args.join(' ').toStdString();
         EXPECT_TRUE(run.err.startsWith("orvanel-cli render: ")) << args.join(' ').toStdString();
