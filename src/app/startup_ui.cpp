@@ -14,8 +14,8 @@
 #include "display/tformmain.h"
 #include "engine/transform.h"
 #include "input/userreport.h"
-#include "montage/exchange_ui.h"
 #include "lng/lngwidgets_ui.h"
+#include "montage/exchange_ui.h"
 #include "montage/windowlist_ui.h"
 #include "output/tformopjpeg.h"
 
@@ -119,7 +119,14 @@ int RunApplication(int argc, char** argv) {
             std::fprintf(stderr, "orvanel: --write-lng needs the name of the file to write.\n");
             return 2;
         }
-        return WriteLanguageAndExit(args[write + 1]);
+        // Like every writer of the program, an existing file is kept unless
+        // the user says to replace it.
+        const QString file = args[write + 1];
+        if (QFileInfo::exists(file) && !args.contains(QStringLiteral("--overwrite"))) {
+            std::fprintf(stderr, "orvanel: %s: exists, kept (use --overwrite)\n", qPrintable(file));
+            return 1;
+        }
+        return WriteLanguageAndExit(file);
     }
     StartProgram(args);
     int rc = app.exec();

@@ -162,7 +162,10 @@ const tclicommand kDesktop = {
     "file. NOINI (or INI=0) starts from the default settings.",
     {
         {"--write-lng", "FILE",
-         "writes the interface's texts as a language file and exits; needs no display", ""},
+         "writes the interface's texts as a language file and exits; needs no display; an "
+         "existing FILE is kept",
+         ""},
+        {"--overwrite", "", "with --write-lng, replaces an existing FILE", ""},
         {"--version", "", "shows the version and exits", ""},
         {"--help", "", "shows this text and exits", ""},
     }};

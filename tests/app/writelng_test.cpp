@@ -79,3 +79,20 @@ TEST(WriteLanguageFile, RefusesAMissingNameOrAnUnwritableFolder) {
     EXPECT_EQ(blocked.exitCode, 1);
     EXPECT_TRUE(blocked.err.contains(home.filePath("file"))) << blocked.err.toStdString();
 }
+
+TEST(WriteLanguageFile, AnExistingFileIsKeptUnlessOverwriteIsGiven) {
+    QTemporaryDir home;
+    const QString out = home.filePath("mine.lng");
+    {
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[File]\nName=my own translation\n");
+    }
+    const tprogramrun kept = runProgram(home, {"--write-lng", out});
+    EXPECT_EQ(kept.exitCode, 1);
+    EXPECT_TRUE(kept.err.contains("exists, kept (use --overwrite)")) << kept.err.toStdString();
+    EXPECT_EQ(readText(out), "[File]\nName=my own translation\n");
+    const tprogramrun replaced = runProgram(home, {"--write-lng", out, "--overwrite"});
+    EXPECT_EQ(replaced.exitCode, 0) << replaced.err.toStdString();
+    EXPECT_TRUE(readText(out).contains("[FormBuild2]\nCaption=Montage\n"));
+}
