@@ -14,6 +14,10 @@ QString trenderentry::Name() const {
 
 namespace {
 
+// The longest line an entry may have: two names of the longest path the
+// system takes (4096 bytes) and the tab between, counted in characters.
+constexpr int kMaxRenderListLine = 2 * 4096 + 1;
+
 QString FromFolder(const QString& folder, const QString& path) {
     return QDir::cleanPath(QDir(folder).absoluteFilePath(path));
 }
@@ -80,6 +84,14 @@ trenderlist ParseRenderList(const QString& text, const QString& folder) {
         QString error;
         if (line.contains(QChar(0)))
             list.badLines << QStringLiteral("line %1: a NUL character").arg(i + 1);
+        else if (line.size() > kMaxRenderListLine)
+            // Two file names and a tab at most: a longer line is no entry, and
+            // could not be handed to an entry's render either.
+            list.badLines << QStringLiteral("line %1: %2 characters; a line names at most two "
+                                            "files of %3 characters")
+                                 .arg(i + 1)
+                                 .arg(line.size())
+                                 .arg(kMaxRenderListLine / 2);
         else if (ParseLine(line, folder, entry, error))
             list.entries.push_back(entry);
         else

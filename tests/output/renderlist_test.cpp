@@ -125,3 +125,13 @@ TEST(RenderList, FileIsReadFromItsOwnFolderAndRefusedWhenNotAFile) {
 }
 
 } // namespace
+
+TEST(RenderListText, AnOverlongLineIsReportedWithItsNumberAndTheOthersStay) {
+    const QString longName = QString(15 * 1024 * 1024, QLatin1Char('a')) + ".jpg";
+    const trenderlist list =
+        ParseRenderList("a.prm\n" + longName + "\tr.jpg\nb.prm\n", QStringLiteral("/lists"));
+    ASSERT_EQ(list.entries.size(), 2u);
+    ASSERT_EQ(list.badLines.size(), 1);
+    EXPECT_TRUE(list.badLines[0].startsWith("line 2: 15728650 characters"))
+        << list.badLines[0].toStdString();
+}
