@@ -12,6 +12,7 @@
 
 #include <QBuffer>
 #include <QColorSpace>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
@@ -272,9 +273,25 @@ bool WriteQtPictureFile(const ImageView& bitmap, const QString& path, QString* e
         SetError(error, file.ErrorString());
         return false;
     }
-    QImageWriter writer(&file.Device(), format);
-    if (!writer.write(rgb)) {
-        SetError(error, writer.errorString());
+    // Written in memory first: Qt's TIFF writer reports success after
+    // libtiff's own write error (a full disk), and a seek clears the file's
+    // error, so only a plain write of the finished bytes tells whether every
+    // byte landed.
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, format);
+        if (!writer.write(rgb)) {
+            SetError(error, writer.errorString());
+            return false;
+        }
+    }
+    rgb = QImage();
+    errno = 0;
+    if (file.Device().write(bytes) != bytes.size()) {
+        // A short write without a cause is the disk filling up.
+        SetError(error, ErrnoText(errno != 0 ? errno : ENOSPC));
         return false;
     }
     if (!file.Commit()) {

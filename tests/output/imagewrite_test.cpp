@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace {
 
@@ -222,4 +224,45 @@ TEST(OutputFiles, JpegInMemoryHasTheBytesOfTheFile) {
     EXPECT_FALSE(EncodeJpeg(EngineBitmap().View(), tjpegoptions(), bytes, &error));
     EXPECT_TRUE(bytes.isEmpty());
     EXPECT_EQ(error, QStringLiteral("empty picture"));
+}
+
+// A disk that fills up while a picture is written: every format fails with its
+// cause, and the file it was to replace stays whole.
+TEST(OutputFiles, AFullDiskFailsEveryFormatAndKeepsTheFileItWasToReplace) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+    QTemporaryDir dir;
+    const QString mount = dir.filePath("small");
+    ASSERT_TRUE(QDir().mkpath(mount));
+    const QByteArray where = QFile::encodeName(mount);
+    if (::mount("tmpfs", where.constData(), "tmpfs", 0, "size=256k") != 0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    struct tunmount {
+        QByteArray path;
+        ~tunmount() { ::umount2(path.constData(), MNT_DETACH); }
+    } unmount{where};
+    // Noise: no format squeezes it below the file system's size.
+    EngineBitmap b(600, 400, PixelFormat::Bgra32);
+    std::uint32_t seed = 12345;
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 600; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            b.SetPixel(x, y, 0xFF000000u | (seed >> 8));
+        }
+    for (const char* name : {"out.tif", "out.tiff", "out.png", "out.jpg", "out.bmp"}) {
+        SCOPED_TRACE(name);
+        const QString path = QDir(mount).filePath(name);
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("the good file");
+        }
+        tjpegoptions jpeg;
+        jpeg.quality = 100;
+        QString error;
+        EXPECT_FALSE(WriteOutputFile(b.View(), path, jpeg, &error, true));
+        EXPECT_EQ(error, QStringLiteral("disk full"));
+        EXPECT_EQ(Read(path), QByteArray("the good file"));
+        EXPECT_EQ(QDir(mount).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+        QFile::remove(path);
+    }
 }
