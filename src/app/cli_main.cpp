@@ -1,6 +1,7 @@
 // orvanel-cli: the command-line program for scripts and batches.
 #include "app/cli_align.h"
 #include "core/freetexts.h"
+#include "core/interruptcleanup.h"
 #include "output/cli_commands.h"
 #include "output/folderpairs.h"
 #include "output/rendercommand.h"
@@ -21,6 +22,8 @@ void PrintUsage(std::FILE* to) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // Interrupted (Ctrl+C, SIGTERM), a render leaves no temporary file.
+    RemoveTempFilesOnInterrupt();
     // The texts the program shares with the windows, in English.
     UseCommandLineEnglish();
     QStringList args = app.arguments().mid(1);

@@ -1,13 +1,17 @@
 // The temporary file, its flush and the rename that may or may not replace.
 #include "core/atomicfile.h"
 
+#include "core/interruptcleanup.h"
 #include "core/regularfile.h"
 
 #include <QFileInfo>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
@@ -35,6 +39,33 @@ int CreateUniqueFile(QByteArray& pattern) {
     }
     errno = EEXIST;
     return -1;
+}
+
+// Temporary files of `name` in `folder` that a run killed before it could
+// remove them left behind: "." + name + "." + six letters or digits, regular
+// files last changed more than a minute ago. Nothing else is touched, and a
+// writer still at work (younger) keeps its file.
+void RemoveStaleTempFiles(const QByteArray& folder, const QByteArray& name) {
+    DIR* dir = ::opendir(folder.constData());
+    if (dir == nullptr) return;
+    const time_t now = ::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* n = entry->d_name;
+        const size_t length = std::strlen(n);
+        if (length != size_t(name.size()) + 8 || n[0] != '.' ||
+            std::memcmp(n + 1, name.constData(), size_t(name.size())) != 0 ||
+            n[name.size() + 1] != '.')
+            continue;
+        bool suffix = true;
+        for (size_t i = length - 6; i < length; ++i)
+            suffix = suffix && std::isalnum(static_cast<unsigned char>(n[i])) != 0;
+        if (!suffix) continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), n, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (now - st.st_mtime > 60) ::unlinkat(::dirfd(dir), n, 0);
+    }
+    ::closedir(dir);
 }
 
 // rename() that fails with EEXIST when the target exists: renameat2 with
@@ -87,11 +118,13 @@ bool tatomicfile::Open() {
     const QFileInfo info(path_);
     const QByteArray folder = QFile::encodeName(info.absolutePath());
     QByteArray pattern = folder + "/." + QFile::encodeName(info.fileName()) + ".XXXXXX";
+    RemoveStaleTempFiles(folder, QFile::encodeName(info.fileName()));
     const int fd = CreateUniqueFile(pattern);
     if (fd < 0) {
         error_ = ErrnoText(errno);
         return false;
     }
+    registered_ = RegisterTempFile(pattern);
     tempPath_ = QFile::decodeName(pattern);
     // Unbuffered: a failed write reports its own errno at once.
     if (!temp_.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered,
@@ -128,6 +161,8 @@ bool tatomicfile::Commit() {
         return false;
     }
     committed_ = true;
+    UnregisterTempFile(registered_);
+    registered_ = -1;
     tempPath_.clear();
     return true;
 }
@@ -135,5 +170,7 @@ bool tatomicfile::Commit() {
 void tatomicfile::Cancel() {
     if (temp_.isOpen()) temp_.close();
     if (!tempPath_.isEmpty()) ::unlink(QFile::encodeName(tempPath_).constData());
+    UnregisterTempFile(registered_);
+    registered_ = -1;
     tempPath_.clear();
 }

@@ -33,6 +33,7 @@ private:
     QFile temp_;
     bool replace_;
     bool committed_ = false;
+    int registered_ = -1; // the temporary file's slot for an interrupt
     QString error_;
 };
 

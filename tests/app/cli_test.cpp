@@ -7,10 +7,13 @@
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/types.h>
 
 namespace {
 
@@ -214,4 +217,46 @@ TEST(CommandLineProgram, EveryOutputAndFolderOfARenderTakesTheUsersUmask) {
         EXPECT_EQ(modeOf(path), folder ? 0750u : 0640u) << path.toStdString();
     }
     EXPECT_GE(files, 15);
+}
+
+// Interrupted while it writes, a render removes its temporary files and ends
+// by the signal it was sent.
+TEST(CommandLineProgram, AnInterruptedRenderLeavesNoTemporaryFile) {
+    QTemporaryDir dir;
+    for (const char* side : {"s_L.png", "s_R.png"}) {
+        QImage img(3000, 2000, QImage::Format_RGB32);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) img.setPixel(x, y, qRgb(x & 255, y & 255, 70));
+        ASSERT_TRUE(img.save(dir.filePath(side)));
+    }
+    const auto hidden = [](const QString& folder) {
+        QStringList found;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (QFileInfo(path).fileName().startsWith('.')) found << path;
+        }
+        return found;
+    };
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        const QString out = dir.filePath(QString("out%1").arg(signal));
+        QProcess p;
+        p.start(QStringLiteral(ORVANEL_BIN_DIR "/orvanel-cli"),
+                {"render", "--noini", "--left", dir.filePath("s_L.png"), "--right",
+                 dir.filePath("s_R.png"), "--kinds", "L,R,X,P,V,A,Bi", "--format", "bmp", "--out",
+                 out});
+        ASSERT_TRUE(p.waitForStarted());
+        // The signal goes while a temporary file exists.
+        bool writing = false;
+        for (int i = 0; i < 4000 && !writing && p.state() == QProcess::Running; ++i) {
+            writing = !hidden(out).isEmpty();
+            if (!writing) QThread::msleep(5);
+        }
+        if (!writing) GTEST_SKIP() << "the render ended before a file was seen being written";
+        ::kill(pid_t(p.processId()), signal);
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(hidden(out), QStringList());
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <thread>
 #include <vector>
 
@@ -101,4 +103,46 @@ TEST(AtomicFile, AReplacedFileTakesTheUmaskAndTheTargetsContent) {
     ASSERT_TRUE(back.open(QIODevice::ReadOnly));
     EXPECT_EQ(back.readAll(), QByteArray("second"));
     EXPECT_EQ(ModeOf(path), mode_t(0640));
+}
+
+// A temporary file a killed run left behind goes at the next write of the
+// same name once it is a minute old; nothing else in the folder is touched.
+TEST(AtomicFile, StaleTemporaryFilesOfTheSameNameGoAndNothingElse) {
+    QTemporaryDir dir;
+    const auto make = [&](const QString& name, bool old) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("left");
+        f.close();
+        if (old) {
+            struct timeval times[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+            ::utimes(QFile::encodeName(path).constData(), times);
+        }
+    };
+    struct tcase {
+        const char* name;
+        bool old;
+        bool removed;
+    };
+    const tcase cases[] = {
+        {".out.jpg.AbC123", true, true},    // a killed run's file
+        {".out.jpg.Fresh1", false, false},  // another writer at work
+        {".other.jpg.AbC123", true, false}, // another output's
+        {".out.jpg.AbC12", true, false},    // not the pattern
+        {".out.jpg.AbC1234", true, false},  {".out.jpg.Ab-123", true, false},
+        {"out.jpg.AbC123", true, false},
+    };
+    for (const tcase& c : cases) make(c.name, c.old);
+    QDir().mkdir(dir.filePath(".out.jpg.Dir123"));
+    struct timeval past[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+    ::utimes(QFile::encodeName(dir.filePath(".out.jpg.Dir123")).constData(), past);
+
+    tatomicfile f(dir.filePath("out.jpg"), false);
+    ASSERT_TRUE(f.Open());
+    f.Device().write("new");
+    ASSERT_TRUE(f.Commit());
+    for (const tcase& c : cases)
+        EXPECT_EQ(QFile::exists(dir.filePath(c.name)), !c.removed) << c.name;
+    EXPECT_TRUE(QFileInfo(dir.filePath(".out.jpg.Dir123")).isDir());
 }
