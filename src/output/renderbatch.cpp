@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 #include <QProcess>
 
@@ -119,6 +120,11 @@ void EntryPictures(const trenderentry& entry, QString& left, QString& right) {
         left = right = entry.first;
         break;
     case trenderentry::tkind::Params: {
+        if (entry.picturesRead) {
+            left = entry.leftPicture;
+            right = entry.rightPicture;
+            break;
+        }
         if (ProbeRegularFile(entry.first) != tfilestate::Regular) break;
         const tinifile file(entry.first);
         const QString folder = QFileInfo(entry.first).absolutePath();
@@ -126,6 +132,23 @@ void EntryPictures(const trenderentry& entry, QString& left, QString& right) {
         right = NamedPicture(file.ReadString("Right", "filename", {}), folder);
         break;
     }
+    }
+}
+
+void ResolveEntryPictures(std::vector<trenderentry>& entries) {
+    // Each parameter file read once, however many lines name it.
+    QHash<QString, std::pair<QString, QString>> read;
+    for (trenderentry& e : entries) {
+        if (e.kind != trenderentry::tkind::Params) continue;
+        auto it = read.find(e.first);
+        if (it == read.end()) {
+            QString left, right;
+            EntryPictures(e, left, right);
+            it = read.insert(e.first, {left, right});
+        }
+        e.leftPicture = it->first;
+        e.rightPicture = it->second;
+        e.picturesRead = true;
     }
 }
 

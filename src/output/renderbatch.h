@@ -51,6 +51,10 @@ void EntryPixels(const trenderentry& entry, std::int64_t& viewPixels, std::int64
 // composite is both); empty when they cannot be told.
 void EntryPictures(const trenderentry& entry, QString& left, QString& right);
 
+// Reads once each parameter file the entries name, however many lines name
+// it, and keeps its pictures in the entries for the checks before the start.
+void ResolveEntryPictures(std::vector<trenderentry>& entries);
+
 // What the names of an entry's outputs are made of: its pictures' file names.
 // Two entries with the same key may write the same files.
 QString OutputNameKey(const trenderentry& entry);

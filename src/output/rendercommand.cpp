@@ -475,6 +475,7 @@ int RenderList(const trenderargs& a, std::FILE* out, std::FILE* err) {
     ShareOutCores(a.jobs, a.threads, int(list.entries.size()), QThread::idealThreadCount(), jobs,
                   threads);
     b.common << QStringLiteral("--threads") << QString::number(threads);
+    ResolveEntryPictures(list.entries);
     std::int64_t largest = 0;
     for (const trenderentry& e : list.entries) {
         std::int64_t views = 0, view = 0;

@@ -15,6 +15,9 @@ struct trenderentry {
     QString first;          // the parameter file, the left picture or the composite
     QString second;         // the right picture of a pair
     int compositeKind = -1; // the composite's stereo kind, 2..6
+    // The pictures a parameter file names, once read (ResolveEntryPictures).
+    bool picturesRead = false;
+    QString leftPicture, rightPicture;
 
     // The short name progress lines give it: the file name of `first`.
     QString Name() const;

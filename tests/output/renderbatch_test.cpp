@@ -55,6 +55,33 @@ TEST_P(BatchProgress, LineSaysOutputsTimeAndCause) {
 INSTANTIATE_TEST_SUITE_P(Lines, BatchProgress, ::testing::ValuesIn(kProgress),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A parameter file named by many lines is read once: the pictures it names
+// come back for every line, and a change of the file after that is not read.
+TEST(BatchEntries, AParameterFileNamedOnManyLinesIsReadOnce) {
+    QTemporaryDir dir;
+    const QString prm = dir.filePath("trip.prm");
+    const auto write = [&](const char* left) {
+        QFile f(prm);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("[Left]\nfilename=") + left + "\n[Right]\nfilename=r.jpg\n");
+    };
+    write("l.jpg");
+    std::vector<trenderentry> entries(3);
+    for (trenderentry& e : entries) e.first = prm;
+    entries[1].kind = trenderentry::tkind::Pair; // not a parameter file: left alone
+    entries[1].first = dir.filePath("a.jpg");
+    entries[1].second = dir.filePath("b.jpg");
+    ResolveEntryPictures(entries);
+    write("changed.jpg");
+    for (int i : {0, 2}) {
+        QString left, right;
+        EntryPictures(entries[size_t(i)], left, right);
+        EXPECT_EQ(left, dir.filePath("l.jpg")) << i;
+        EXPECT_EQ(right, dir.filePath("r.jpg")) << i;
+    }
+    EXPECT_FALSE(entries[1].picturesRead);
+}
+
 TEST(BatchSummary, CountingLineCountsBoth) {
     EXPECT_EQ(CountingLine(7, 1), "8 entries: 7 written, 1 failed");
     EXPECT_EQ(CountingLine(1, 0), "1 entry: 1 written, 0 failed");
