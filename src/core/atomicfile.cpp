@@ -21,7 +21,7 @@ namespace {
 
 // Creates a new file at pattern, whose last six characters are replaced by a
 // name no other file has. The file is created with 0666 so that the kernel
-// applies the process's umask (and a folder's default ACL) as for any file the
+// applies the process's file-creation mask and a folder's default ACL, as for any file the
 // user makes; mkstemp's 0600 would need the umask, and reading the umask by
 // setting it races with the other threads creating files. Returns the
 // descriptor, or -1 with errno set.
