@@ -32,6 +32,11 @@ const char* const kPairDirsDescription =
     "folders in name order, the first left one with the first right one and so on; "
     "what is left unpaired is said on standard error.";
 
+// Both commands read a composite, an MPO included, through the same kinds.
+const char* const kCompositeHelp =
+    "one picture holding both views; KIND: X crossed, P parallel, V over-under, A anaglyph, "
+    "Bi double, the kind code 2..6, or MPO (the pair file of a stereo camera, also 13)";
+
 const std::vector<tclicommand> kCommands = {
     {"align",
      "align (--prm FILE | --left L --right R | --composite KIND FILE) [OPTIONS] --write-prm OUT",
@@ -40,10 +45,7 @@ const std::vector<tclicommand> kCommands = {
          {"--prm", "FILE", "the pair and its alignment from a parameter file", ""},
          {"--left", "L", "the left picture (with --right)", ""},
          {"--right", "R", "the right picture (with --left)", ""},
-         {"--composite", "KIND FILE",
-          "one picture holding both views; KIND: X crossed, P parallel, V over-under, "
-          "A anaglyph, BI double, or the kind code 2..6",
-          ""},
+         {"--composite", "KIND FILE", kCompositeHelp, ""},
          {"--point", "NAME XL,YL,XR,YR",
           "places a point pair (NAME: C, A1, A2, orient1, orient2, d1, d2, W1) at "
           "picture coordinates of the left and the right view; may be repeated",
@@ -75,10 +77,7 @@ const std::vector<tclicommand> kCommands = {
          {"--prm", "FILE...", "one pair per parameter file, rendered in turn", ""},
          {"--left", "L", "the left picture (with --right)", ""},
          {"--right", "R", "the right picture (with --left)", ""},
-         {"--composite", "KIND FILE",
-          "one picture holding both views; KIND: X, P, V, A, Bi, the kind code 2..6, or "
-          "MPO (the pair file of a stereo camera)",
-          ""},
+         {"--composite", "KIND FILE", kCompositeHelp, ""},
          {"--list", "FILE",
           "a list file, one entry a line: a .prm file, LEFT<TAB>RIGHT or KIND<TAB>FILE; "
           "blank lines and lines starting with # are skipped; relative paths are read "
