@@ -37,7 +37,7 @@ inline std::uint32_t Gather(std::uint64_t v) {
 
 // Weights in 128ths of a pixel: each lane stays below 2^16 at every step.
 inline std::uint64_t Mix(std::uint64_t a, std::uint64_t b, std::uint64_t w) {
-    return (a * (128 - w) + b * w + 0x0040004000400040ull) >> 7;
+    return ((a * (128 - w) + b * w + 0x0040004000400040ull) >> 7) & 0x00FF00FF00FF00FFull;
 }
 
 void WarpRows(const ImageView& src, const ImageView& dst, const Homography& h,
