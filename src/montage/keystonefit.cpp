@@ -109,7 +109,7 @@ bool SolveSmall(std::array<std::array<double, N>, N> a, std::array<double, N> r,
 // The model linearised in the keystone. With the shares above, to first
 // order in the angles, KeystoneHomography moves a height v (from the
 // picture's centre, focal f) to v (1 + yaw u / f) for a yaw and to
-// v (1 - pitch v^2 / f) for a pitch once the centre is brought back, so
+// v - pitch v^2 / f for a pitch once the centre is brought back, so
 // that left corrected = a right corrected + ... reads, with the left view's
 // share opposite to the right one's and b near 1,
 //   vl = a ur + b vr + t + yaw (ul vl / fl + ur vr / fr) / 2
@@ -456,36 +456,33 @@ bool FitKeystone(const tkeystoneinput& in, tkeystoneresult& out, std::uint32_t s
     std::vector<double> residuals;
     double limit = first;
     bool refined = false;
-    for (int round = 0; round < 10; ++round) {
-        if (std::count(flags.begin(), flags.end(), 1) < kMinKeystoneInliers) break;
+    // Whether the model was refined on the present inliers.
+    bool current = false;
+    auto refine = [&]() {
         const std::vector<double> w = CellWeights(in.matches, flags, g);
         double y = yaw, pt = pitch;
         tverticalmodel m;
-        if (!RefineExact(p, w, y, pt, m)) break;
         std::vector<double> r;
-        if (!ExactModel(p, w, y, pt, m, r)) break;
+        if (!RefineExact(p, w, y, pt, m) || !ExactModel(p, w, y, pt, m, r)) return false;
         yaw = y;
         pitch = pt;
         model = m;
-        residuals = r;
-        refined = true;
+        residuals.swap(r);
+        refined = current = true;
+        return true;
+    };
+    for (int round = 0; round < 10; ++round) {
+        if (std::count(flags.begin(), flags.end(), 1) < kMinKeystoneInliers || !refine()) break;
         limit = NextThreshold(residuals, flags, first);
         std::vector<char> next = Within(residuals, limit);
         if (next == flags) break;
         if (std::count(next.begin(), next.end(), 1) < kMinKeystoneInliers) break;
         flags.swap(next);
+        current = false;
     }
+    // Ten rounds that still changed the inliers: the model of the last ones.
+    if (refined && !current && !refine()) return true;
     if (!refined || !KeystoneIsFixed(p, flags, residuals)) return true;
-    // The similarity and the residuals that go with the final inliers.
-    {
-        const std::vector<double> w = CellWeights(in.matches, flags, g);
-        tverticalmodel m;
-        std::vector<double> r;
-        if (ExactModel(p, w, yaw, pitch, m, r)) {
-            model = m;
-            residuals = r;
-        }
-    }
     out = tkeystoneresult{};
     out.keystoneFixed = true;
     out.yawDegrees = yaw;
