@@ -57,8 +57,9 @@ void Correct(const std::vector<tpointmatch>& matches, const twarps& w,
 }
 
 int CellOf(const tpointmatch& m, const tgeometry& g) {
-    const int cx = std::clamp(int(std::floor(m.xl * kCellsX / g.wl)), 0, kCellsX - 1);
-    const int cy = std::clamp(int(std::floor(m.yl * kCellsY / g.hl)), 0, kCellsY - 1);
+    // Clamped before the conversion: a point far outside stays defined.
+    const int cx = int(std::clamp(std::floor(m.xl * kCellsX / g.wl), 0.0, kCellsX - 1.0));
+    const int cy = int(std::clamp(std::floor(m.yl * kCellsY / g.hl), 0.0, kCellsY - 1.0));
     return cy * kCellsX + cx;
 }
 

@@ -62,8 +62,8 @@ struct tkeystoneresult {
 // squares) refined while the inliers change. Each match weighs 1 / (the
 // inliers in its cell of a 6 x 4 grid over the left picture), so a strongly
 // textured object counts as much as any other textured cell. The same seed
-// gives the same result. False when no model is found or the keystone is
-// too steep (see `tooSteep`).
+// gives the same result. False when no model is found, a picture has no
+// size, a match is not finite, or the keystone is too steep (`tooSteep`).
 bool FitKeystone(const tkeystoneinput& in, tkeystoneresult& out, std::uint32_t seed = 1);
 
 // The residual of one match under a result: its left height corrected less

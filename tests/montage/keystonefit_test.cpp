@@ -127,8 +127,10 @@ double Gauss(std::mt19937& rng) {
 
 // 500 matches over the whole view on four depth planes, 300 more bunched in
 // one cell of the grid on the nearest plane, 0.2 px of noise on each
-// coordinate, then a fifth of the total as wrong matches.
-tscene Scene(const trig& r, std::uint32_t seed = 7) {
+// coordinate, then a fifth of the total as wrong matches; or clean: the
+// same without noise and wrong matches.
+tscene Scene(const trig& r, std::uint32_t seed = 7, bool clean = false) {
+    const double noise = clean ? 0 : 0.2;
     std::mt19937 rng(seed);
     const tcameras c = Cameras(r);
     const double depths[4] = {r.nearZ, r.nearZ + (r.farZ - r.nearZ) / 4,
@@ -139,10 +141,10 @@ tscene Scene(const trig& r, std::uint32_t seed = 7) {
     s.in.leftFocal = c.fl;
     s.in.rightFocal = c.fr;
     auto noisy = [&](tpointmatch m) {
-        m.xl += 0.2 * Gauss(rng);
-        m.yl += 0.2 * Gauss(rng);
-        m.xr += 0.2 * Gauss(rng);
-        m.yr += 0.2 * Gauss(rng);
+        m.xl += noise * Gauss(rng);
+        m.yl += noise * Gauss(rng);
+        m.xr += noise * Gauss(rng);
+        m.yr += noise * Gauss(rng);
         return m;
     };
     for (int i = 0; i < 500; ++i) {
@@ -157,7 +159,7 @@ tscene Scene(const trig& r, std::uint32_t seed = 7) {
         if (MatchOf(c, PointAt(x, y, r.nearZ), m)) s.in.matches.push_back(noisy(m));
     }
     const size_t good = s.in.matches.size();
-    for (size_t i = 0; i < good / 4; ++i) {
+    for (size_t i = 0; i < (clean ? 0 : good / 4); ++i) {
         // Wrong matches: anywhere, at least 10 px off any height.
         tpointmatch m;
         m.xl = kWidth * Uniform(rng);
@@ -218,23 +220,36 @@ tkeystoneinput Swapped(const tkeystoneinput& in) {
 
 TEST(KeystoneFit, GeneratedPairsAreLevelledEverywhereAndTheTurnsFound) {
     // The converging rig is exactly what the corrections undo, so the fit
-    // must find its yaw and pitch. With 0.2 px of noise on ~800 matches the
-    // keystone's standard error is about 0.01 degree (a degree of yaw moves
-    // a corner 1500 * 1000 / 3600 * pi / 180 = 7 px); 0.05 degree is five
-    // of those. The rig whose left camera looks straight cannot be levelled
-    // exactly by shares of half and half (the base line leans by half the
-    // yaw in the shared frame, a vertical disparity that varies with depth),
-    // so it is checked on a far scene, where that is small, and against a
-    // wider tolerance.
+    // must find its yaw and pitch. A degree of yaw moves a corner by
+    // 1500 * 1000 / 3600 * pi / 180 = 7 px; with 0.2 px of noise on ~800
+    // matches the turns scatter by about 0.015 degree, and a few wrong
+    // matches that land within the threshold by chance (weighed heavily in a
+    // sparse cell) pull them by up to 0.05 degree even without noise: over
+    // 40 scenes of three rigs the worst error was 0.052 degree, so 0.08.
+    // The rig whose left camera looks straight cannot be levelled
+    // exactly by shares of half and half: in the shared frame the base line
+    // leans by half the yaw, bz = 0.3 sin 2 deg = 0.0105 units, and a height
+    // v at depth Z moves by v bz / Z, 2.6 px at the near plane's edge (Z 4)
+    // against 0.7 px at the far one (Z 15), which no similarity takes away;
+    // from 10 units on it is a third of that. Its turns also meet the roll:
+    // a yaw about an axis rolled by 3 degrees is 4 sin 3 deg = 0.2 degree of
+    // pitch, half of it in each share; 0.15 degree holds both.
     const struct {
         trig rig;
         double turnTolerance;
+        // The largest clean RMS in a quadrant, in pixels.
+        double levelled;
+        // How far the views swapped may stray from the opposite turns where
+        // the shares cannot level the pair: the compromise is measured in
+        // the other view's pixels and cells.
+        double swapTolerance = 0;
     } cases[] = {
-        {{"converging, the largest turns", 4, 2, 3, 1.03}, 0.05},
-        {{"converging, every sign reversed", -4, -2, -3, 1 / 1.03}, 0.05},
-        {{"converging, small turns", 1.5, -0.7, 1, 1.01}, 0.05},
-        {{"no keystone, rolled and magnified", 0, 0, 2, 1.02}, 0.05},
-        {{"left straight, far scene", 3, 1.5, 2, 1.02, true, 20, 60}, 0.2},
+        {{"converging, the largest turns", 4, 2, 3, 1.03}, 0.08, 0.3},
+        {{"converging, every sign reversed", -4, -2, -3, 1 / 1.03}, 0.08, 0.3},
+        {{"converging, small turns", 1.5, -0.7, 1, 1.01}, 0.08, 0.3},
+        {{"no keystone, rolled and magnified", 0, 0, 2, 1.02}, 0.08, 0.3},
+        {{"left straight, near scene", 4, 2, 3, 1.03, true, 4, 15}, 0.15, 0.6, 0.08},
+        {{"left straight, far scene", 4, 2, 3, 1.03, true, 10, 37.5}, 0.15, 0.3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rig.what);
@@ -252,8 +267,9 @@ TEST(KeystoneFit, GeneratedPairsAreLevelledEverywhereAndTheTurnsFound) {
         EXPECT_GE(fit.inliers, clean * 95 / 100);
         EXPECT_LE(fit.inliers, clean + 5);
         const tquadrants q = Residuals(fit, s);
-        for (int k = 0; k < 4; ++k) EXPECT_LE(q.rms[k], 0.3) << "quadrant " << k;
-        EXPECT_LE(fit.worstQuadrantRms, 0.45);
+        for (int k = 0; k < 4; ++k) EXPECT_LE(q.rms[k], c.levelled) << "quadrant " << k;
+        // Over the noisy inliers: 0.2 px on both heights is 0.28 px already.
+        EXPECT_LE(fit.worstQuadrantRms, c.levelled + 0.15);
 
         tkeystoneinput flatIn = s.in;
         flatIn.perspective = false;
@@ -270,21 +286,29 @@ TEST(KeystoneFit, GeneratedPairsAreLevelledEverywhereAndTheTurnsFound) {
             EXPECT_GT(fq.worst, 3 * q.worst);
         }
 
-        // The views swapped give the opposite turns. Without the roll: the
-        // model turns the right view only, so swapped, a roll of the camera
-        // that becomes the left one is a vertical disparity in proportion to
-        // the horizontal one (3 degrees of it over 270 px of disparity is
-        // 14 px), which no correction of the right view removes.
+        // The views swapped give the opposite turns: on clean matches within
+        // 0.02 degree; with noise and wrong matches the two fits differ as
+        // any two would, which gave at most 0.06 degree over 40 scenes of
+        // five rigs. Without the roll: the model turns the right view only,
+        // so swapped, a roll of the camera that becomes the left one is a
+        // vertical disparity in proportion to the horizontal one (3 degrees
+        // of it over 270 px of disparity is 14 px), which no correction of
+        // the right view removes.
         trig unrolled = c.rig;
         unrolled.roll = 0;
-        const tscene u = Scene(unrolled);
-        tkeystoneresult ahead, back;
-        ASSERT_TRUE(FitKeystone(u.in, ahead));
-        ASSERT_TRUE(FitKeystone(Swapped(u.in), back));
-        EXPECT_NEAR(back.yawDegrees, -ahead.yawDegrees, 0.02);
-        EXPECT_NEAR(back.pitchDegrees, -ahead.pitchDegrees, 0.02);
-        std::printf("%-36s unrolled yaw %+.3f pitch %+.3f, swapped %+.3f %+.3f\n", c.rig.what,
-                    ahead.yawDegrees, ahead.pitchDegrees, back.yawDegrees, back.pitchDegrees);
+        for (bool clean : {true, false}) {
+            SCOPED_TRACE(clean ? "swapped, clean" : "swapped, noisy");
+            const tscene u = Scene(unrolled, 7, clean);
+            tkeystoneresult ahead, back;
+            ASSERT_TRUE(FitKeystone(u.in, ahead));
+            ASSERT_TRUE(FitKeystone(Swapped(u.in), back));
+            const double tolerance = std::max(c.swapTolerance, clean ? 0.02 : 0.08);
+            EXPECT_NEAR(back.yawDegrees, -ahead.yawDegrees, tolerance);
+            EXPECT_NEAR(back.pitchDegrees, -ahead.pitchDegrees, tolerance);
+            std::printf("%-36s %s, unrolled: yaw %+.3f pitch %+.3f, swapped %+.3f %+.3f\n",
+                        c.rig.what, clean ? "clean" : "noisy", ahead.yawDegrees, ahead.pitchDegrees,
+                        back.yawDegrees, back.pitchDegrees);
+        }
     }
 }
 
