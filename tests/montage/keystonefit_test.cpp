@@ -68,6 +68,8 @@ struct trig {
     bool leftStraight = false;
     // The nearest and the farthest depth planes.
     double nearZ = 4, farZ = 15;
+    // The right picture's size (and focal length) against the left one's.
+    double rightSize = 1;
 };
 
 struct tscene {
@@ -83,12 +85,15 @@ struct tscene {
 struct tcameras {
     tmat left, right; // world to camera
     double fl, fr;
+    int rightWidth, rightHeight;
 };
 
 tcameras Cameras(const trig& r) {
     tcameras c;
     c.fl = kFocal;
-    c.fr = kFocal * r.focalRatio;
+    c.fr = kFocal * r.focalRatio * r.rightSize;
+    c.rightWidth = int(std::lround(kWidth * r.rightSize));
+    c.rightHeight = int(std::lround(kHeight * r.rightSize));
     if (r.leftStraight) {
         c.left = Yaw(0);
         c.right = (Roll(r.roll) * Pitch(r.pitch) * Yaw(r.yaw)).T();
@@ -99,17 +104,17 @@ tcameras Cameras(const trig& r) {
     return c;
 }
 
-bool Project(const tmat& cam, double f, const tvec& p, double& x, double& y) {
+bool Project(const tmat& cam, double f, int w, int h, const tvec& p, double& x, double& y) {
     const tvec c = cam * p;
     if (!(c.z > 0)) return false;
-    x = f * c.x / c.z + kWidth / 2.0;
-    y = f * c.y / c.z + kHeight / 2.0;
-    return x >= 0 && x < kWidth && y >= 0 && y < kHeight;
+    x = f * c.x / c.z + w / 2.0;
+    y = f * c.y / c.z + h / 2.0;
+    return x >= 0 && x < w && y >= 0 && y < h;
 }
 
 bool MatchOf(const tcameras& c, const tvec& p, tpointmatch& m) {
-    return Project(c.left, c.fl, p, m.xl, m.yl) &&
-           Project(c.right, c.fr, {p.x - 0.3, p.y, p.z}, m.xr, m.yr);
+    return Project(c.left, c.fl, kWidth, kHeight, p, m.xl, m.yl) &&
+           Project(c.right, c.fr, c.rightWidth, c.rightHeight, {p.x - 0.3, p.y, p.z}, m.xr, m.yr);
 }
 
 // A point seen at (x, y) of the straight left view at depth z.
@@ -136,8 +141,10 @@ tscene Scene(const trig& r, std::uint32_t seed = 7, bool clean = false) {
     const double depths[4] = {r.nearZ, r.nearZ + (r.farZ - r.nearZ) / 4,
                               r.nearZ + (r.farZ - r.nearZ) / 2, r.farZ};
     tscene s;
-    s.in.leftWidth = s.in.rightWidth = kWidth;
-    s.in.leftHeight = s.in.rightHeight = kHeight;
+    s.in.leftWidth = kWidth;
+    s.in.leftHeight = kHeight;
+    s.in.rightWidth = c.rightWidth;
+    s.in.rightHeight = c.rightHeight;
     s.in.leftFocal = c.fl;
     s.in.rightFocal = c.fr;
     auto noisy = [&](tpointmatch m) {
@@ -164,7 +171,7 @@ tscene Scene(const trig& r, std::uint32_t seed = 7, bool clean = false) {
         tpointmatch m;
         m.xl = kWidth * Uniform(rng);
         m.yl = kHeight * Uniform(rng);
-        m.xr = kWidth * Uniform(rng);
+        m.xr = c.rightWidth * Uniform(rng);
         m.yr = m.yl + (Uniform(rng) < 0.5 ? -1 : 1) * (10 + 200 * Uniform(rng));
         s.in.matches.push_back(m);
     }
@@ -250,6 +257,7 @@ TEST(KeystoneFit, GeneratedPairsAreLevelledEverywhereAndTheTurnsFound) {
         {{"no keystone, rolled and magnified", 0, 0, 2, 1.02}, 0.08, 0.3},
         {{"left straight, near scene", 4, 2, 3, 1.03, true, 4, 15}, 0.15, 0.6, 0.08},
         {{"left straight, far scene", 4, 2, 3, 1.03, true, 10, 37.5}, 0.15, 0.3},
+        {{"converging, right picture 0.8 the size", -3, 1.5, 2, 1, false, 4, 15, 0.8}, 0.08, 0.3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rig.what);
@@ -420,11 +428,20 @@ TEST(KeystoneFit, MatchesThatDoNotFixTheKeystoneGiveNoneOrARefusal) {
         EXPECT_EQ(fit.yawDegrees, 0);
         EXPECT_EQ(fit.pitchDegrees, 0);
     }
-    // A picture without size is refused whatever its matches.
+    // A picture without size, or a match that is not a number, is refused;
+    // a match far outside the pictures is one more wrong match.
     tkeystoneinput empty = along(few);
     empty.leftWidth = 0;
     tkeystoneresult fit;
     EXPECT_FALSE(FitKeystone(empty, fit));
+    const tscene s = Scene({"converging", 2, 1, 0, 1});
+    tkeystoneinput bad = s.in;
+    bad.matches[3].yr = NAN;
+    EXPECT_FALSE(FitKeystone(bad, fit));
+    bad.matches[3] = {1e300, -1e300, 1e300, 1e300};
+    ASSERT_TRUE(FitKeystone(bad, fit));
+    EXPECT_FALSE(fit.inlier[3]);
+    EXPECT_NEAR(fit.yawDegrees, 2, 0.08);
 }
 
 TEST(KeystoneFit, AKeystoneBeyondEightDegreesIsRefused) {
