@@ -120,13 +120,6 @@ bool SolveSmall(std::array<std::array<double, N>, N> a, std::array<double, N> r,
 // features are divided by the picture's half side `s` so that the five
 // columns have the same size; the keystone's coefficients are then s times
 // the angles in radians.
-struct tlinear {
-    std::array<double, 5> c{};
-    bool Fit(const std::array<std::array<double, 5>, 5>& a, const std::array<double, 5>& r) {
-        return SolveSmall<5>(a, r, c);
-    }
-};
-
 std::array<double, 5> Features(const tpointmatch& m, const tgeometry& g, double s) {
     const double ur = m.xr - g.wr / 2, vr = m.yr - g.hr / 2;
     const double ul = m.xl - g.wl / 2, vl = m.yl - g.hl / 2;
@@ -134,9 +127,11 @@ std::array<double, 5> Features(const tpointmatch& m, const tgeometry& g, double 
             -(vl * vl / g.fl + vr * vr / g.fr) / (2 * s)};
 }
 
-double LinearResidual(const std::array<double, 5>& c, const std::array<double, 5>& f, double yl) {
+// The residual of the first N terms (N = 3: the model without keystone).
+template <int N>
+double LinearResidual(const std::array<double, N>& c, const std::array<double, 5>& f, double yl) {
     double p = 0;
-    for (int k = 0; k < 5; ++k) p += c[size_t(k)] * f[size_t(k)];
+    for (int k = 0; k < N; ++k) p += c[size_t(k)] * f[size_t(k)];
     return yl - p;
 }
 
@@ -154,10 +149,12 @@ struct tprepared {
     std::vector<std::array<double, 5>> features;
 };
 
-// RANSAC over five-match samples of the linearised model, each consensus
-// scored by its cells: the sum of 1 / (matches in the cell) over its
-// inliers. Returns the inlier flags of the best, empty when no sample fixes
-// a model.
+// RANSAC over N-match samples of the first N terms of the linearised model
+// (5: with keystone, 3: without), each consensus scored by its cells: the
+// sum of 1 / (matches in the cell) over its inliers, so that a busy object
+// cannot outvote the rest of the view. Returns the inlier flags of the best,
+// empty when no sample fixes a model, and the keystone it holds (N = 5).
+template <int N>
 std::vector<char> LinearRansac(const tprepared& p, std::uint32_t seed, double& yaw, double& pitch) {
     const auto& matches = *p.matches;
     const int n = int(matches.size());
@@ -165,40 +162,40 @@ std::vector<char> LinearRansac(const tprepared& p, std::uint32_t seed, double& y
     const std::vector<double> cellWeight = CellWeights(matches, all, p.g);
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> pick(0, n - 1);
-    std::array<double, 5> best{};
+    std::array<double, N> best{};
     double bestScore = -1;
     int iterations = 2000;
     for (int it = 0; it < iterations; ++it) {
-        std::array<int, 5> s{};
+        std::array<int, N> s{};
         bool distinct = true;
-        for (int k = 0; k < 5 && distinct; ++k) {
+        for (int k = 0; k < N && distinct; ++k) {
             s[size_t(k)] = pick(rng);
             for (int j = 0; j < k; ++j)
                 if (s[size_t(j)] == s[size_t(k)]) distinct = false;
         }
         if (!distinct) continue;
-        std::array<std::array<double, 5>, 5> a{};
-        std::array<double, 5> r{};
-        for (int k = 0; k < 5; ++k) {
-            a[size_t(k)] = p.features[size_t(s[size_t(k)])];
+        std::array<std::array<double, N>, N> a{};
+        std::array<double, N> r{}, model{};
+        for (int k = 0; k < N; ++k) {
+            const auto& f = p.features[size_t(s[size_t(k)])];
+            for (int j = 0; j < N; ++j) a[size_t(k)][size_t(j)] = f[size_t(j)];
             r[size_t(k)] = matches[size_t(s[size_t(k)])].yl;
         }
-        tlinear model;
-        if (!model.Fit(a, r)) continue;
+        if (!SolveSmall<N>(a, r, model)) continue;
         double score = 0;
         int count = 0;
         for (int i = 0; i < n; ++i)
-            if (std::abs(LinearResidual(model.c, p.features[size_t(i)], matches[size_t(i)].yl)) <=
+            if (std::abs(LinearResidual<N>(model, p.features[size_t(i)], matches[size_t(i)].yl)) <=
                 p.firstThreshold) {
                 score += cellWeight[size_t(i)];
                 ++count;
             }
         if (score > bestScore) {
             bestScore = score;
-            best = model.c;
+            best = model;
             // Enough samples for a 99.9 % chance of one clean sample.
             const double w = double(count) / n;
-            const double clean = w * w * w * w * w;
+            const double clean = std::pow(w, N);
             if (clean >= 1.0)
                 iterations = it + 1;
             else if (clean > 0) {
@@ -211,9 +208,10 @@ std::vector<char> LinearRansac(const tprepared& p, std::uint32_t seed, double& y
     if (bestScore < 0) return {};
     std::vector<char> flags(matches.size(), 0);
     for (int i = 0; i < n; ++i)
-        flags[size_t(i)] = std::abs(LinearResidual(best, p.features[size_t(i)],
-                                                   matches[size_t(i)].yl)) <= p.firstThreshold;
-    LinearKeystone(best, p.scale, yaw, pitch);
+        flags[size_t(i)] = std::abs(LinearResidual<N>(best, p.features[size_t(i)],
+                                                      matches[size_t(i)].yl)) <= p.firstThreshold;
+    yaw = pitch = 0;
+    if constexpr (N == 5) LinearKeystone(best, p.scale, yaw, pitch);
     return flags;
 }
 
@@ -333,6 +331,48 @@ std::vector<char> Within(const std::vector<double>& residuals, double limit) {
     return f;
 }
 
+struct tconsensus {
+    std::vector<char> flags;
+    double yaw = 0, pitch = 0;
+    tverticalmodel model;
+    std::vector<double> residuals;
+    double limit = 0;
+};
+
+// The model over cell weights refined on `c.flags`, the inliers chosen again
+// while they change (as RobustVerticalFit does); with `keystone` the yaw and
+// pitch are refined too, else they stay at zero. False when no model could
+// be fitted; otherwise `c` holds the model of its final inliers.
+bool Consensus(const tprepared& p, bool keystone, int least, tconsensus& c) {
+    c.limit = p.firstThreshold;
+    bool refined = false, current = false;
+    auto refine = [&]() {
+        const std::vector<double> w = CellWeights(*p.matches, c.flags, p.g);
+        double y = c.yaw, pt = c.pitch;
+        tverticalmodel m;
+        std::vector<double> r;
+        if (keystone && !RefineExact(p, w, y, pt, m)) return false;
+        if (!ExactModel(p, w, y, pt, m, r)) return false;
+        c.yaw = y;
+        c.pitch = pt;
+        c.model = m;
+        c.residuals.swap(r);
+        refined = current = true;
+        return true;
+    };
+    for (int round = 0; round < 10; ++round) {
+        if (std::count(c.flags.begin(), c.flags.end(), 1) < least || !refine()) break;
+        c.limit = NextThreshold(c.residuals, c.flags, p.firstThreshold);
+        std::vector<char> next = Within(c.residuals, c.limit);
+        if (next == c.flags) break;
+        if (std::count(next.begin(), next.end(), 1) < least) break;
+        c.flags.swap(next);
+        current = false;
+    }
+    // Ten rounds that still changed the inliers: the model of the last ones.
+    return refined && (current || refine());
+}
+
 // Whether the inliers fix yaw and pitch: the standard errors of the two
 // keystone terms of the linearised model, each textured cell counted as one
 // observation and the noise taken at least kNoiseFloor.
@@ -421,6 +461,22 @@ bool FitFlat(const tkeystoneinput& in, const tgeometry& g, double first, std::ui
     return true;
 }
 
+// The model without keystone over cells: RANSAC scored by cells, then the
+// weighted consensus; `flat` (RobustVerticalFit's) where that fails.
+bool FitFlatWeighted(const tprepared& p, std::uint32_t seed, const tkeystoneresult& flat,
+                     tkeystoneresult& out) {
+    out = flat;
+    tconsensus c;
+    double yaw = 0, pitch = 0;
+    c.flags = LinearRansac<3>(p, seed, yaw, pitch);
+    if (c.flags.empty() || !Consensus(p, false, 3, c)) return true;
+    out.model = c.model;
+    out.inlier = c.flags;
+    out.threshold = c.limit;
+    Measure(*p.matches, c.flags, c.residuals, p.g, out);
+    return true;
+}
+
 } // namespace
 
 bool FitKeystone(const tkeystoneinput& in, tkeystoneresult& out, std::uint32_t seed) {
@@ -436,7 +492,8 @@ bool FitKeystone(const tkeystoneinput& in, tkeystoneresult& out, std::uint32_t s
     // pictures beyond 1600 pixels where the matching's error grows.
     const double first = std::max(2.0, std::max(in.leftWidth, in.leftHeight) / 800.0);
     if (!FitFlat(in, g, first, seed, out)) return false;
-    if (!in.perspective || int(in.matches.size()) < kMinKeystoneInliers) return true;
+    if (!in.perspective) return true;
+    const tkeystoneresult flat = out;
 
     tprepared p;
     p.matches = &in.matches;
@@ -445,55 +502,33 @@ bool FitKeystone(const tkeystoneinput& in, tkeystoneresult& out, std::uint32_t s
     p.firstThreshold = first;
     p.features.reserve(in.matches.size());
     for (const auto& m : in.matches) p.features.push_back(Features(m, g, p.scale));
+    if (int(in.matches.size()) < kMinKeystoneInliers) return FitFlatWeighted(p, seed, flat, out);
 
     double yaw = 0, pitch = 0;
-    std::vector<char> flags = LinearRansac(p, seed, yaw, pitch);
-    if (flags.empty()) return true;
+    std::vector<char> flags = LinearRansac<5>(p, seed, yaw, pitch);
+    if (flags.empty()) return FitFlatWeighted(p, seed, flat, out);
     // A linear guess far beyond any refusal is no start: start level.
     if (!(std::abs(yaw) < 4 * kMaxKeystoneDegrees && std::abs(pitch) < 4 * kMaxKeystoneDegrees))
         yaw = pitch = 0;
 
-    tverticalmodel model;
-    std::vector<double> residuals;
-    double limit = first;
-    bool refined = false;
-    // Whether the model was refined on the present inliers.
-    bool current = false;
-    auto refine = [&]() {
-        const std::vector<double> w = CellWeights(in.matches, flags, g);
-        double y = yaw, pt = pitch;
-        tverticalmodel m;
-        std::vector<double> r;
-        if (!RefineExact(p, w, y, pt, m) || !ExactModel(p, w, y, pt, m, r)) return false;
-        yaw = y;
-        pitch = pt;
-        model = m;
-        residuals.swap(r);
-        refined = current = true;
-        return true;
-    };
-    for (int round = 0; round < 10; ++round) {
-        if (std::count(flags.begin(), flags.end(), 1) < kMinKeystoneInliers || !refine()) break;
-        limit = NextThreshold(residuals, flags, first);
-        std::vector<char> next = Within(residuals, limit);
-        if (next == flags) break;
-        if (std::count(next.begin(), next.end(), 1) < kMinKeystoneInliers) break;
-        flags.swap(next);
-        current = false;
-    }
-    // Ten rounds that still changed the inliers: the model of the last ones.
-    if (refined && !current && !refine()) return true;
-    if (!refined || !KeystoneIsFixed(p, flags, residuals)) return true;
+    tconsensus c;
+    c.flags = std::move(flags);
+    c.yaw = yaw;
+    c.pitch = pitch;
+    if (!Consensus(p, true, kMinKeystoneInliers, c) || !KeystoneIsFixed(p, c.flags, c.residuals))
+        return FitFlatWeighted(p, seed, flat, out);
+    yaw = c.yaw;
+    pitch = c.pitch;
     out = tkeystoneresult{};
     out.keystoneFixed = true;
     out.yawDegrees = yaw;
     out.pitchDegrees = pitch;
     out.left = LeftShare(yaw, pitch, g.fl);
     out.right = RightShare(yaw, pitch, g.fr);
-    out.model = model;
-    out.inlier = flags;
-    out.threshold = limit;
-    Measure(in.matches, flags, residuals, g, out);
+    out.model = c.model;
+    out.inlier = c.flags;
+    out.threshold = c.limit;
+    Measure(in.matches, c.flags, c.residuals, g, out);
     out.tooSteep =
         !(std::abs(yaw) <= kMaxKeystoneDegrees && std::abs(pitch) <= kMaxKeystoneDegrees);
     out.fitted = !out.tooSteep;

@@ -19,7 +19,8 @@ struct tkeystoneinput {
     // Focal lengths in pixels; one that is not positive and finite takes
     // DefaultFocal of its picture.
     double leftFocal = 0, rightFocal = 0;
-    // False: the model without keystone, exactly RobustVerticalFit's.
+    // False: the model without keystone, exactly RobustVerticalFit's (no
+    // cell weights), as the alignment was before the keystone.
     bool perspective = true;
 };
 
@@ -27,8 +28,9 @@ struct tkeystoneresult {
     // A model was fitted and is within kMaxKeystoneDegrees.
     bool fitted = false;
     // The matches fixed the keystone; false when it was left at zero because
-    // they do not (too few, on one line, bunched in one place) or
-    // `perspective` was off.
+    // they do not (too few, on one line, bunched in one place: its standard
+    // error beyond a quarter of a degree), the similarity then fitted over
+    // cells as below, or because `perspective` was off.
     bool keystoneFixed = false;
     // The keystone found exceeds kMaxKeystoneDegrees: `fitted` is false,
     // the values below are kept for the message.
@@ -57,7 +59,8 @@ struct tkeystoneresult {
 
 // The robust fit of the right view's turn, magnification, vertical shift,
 // yaw and pitch to the matches, the horizontal disparity left free: RANSAC
-// over the model linearised in the keystone, then the exact model (each view
+// over the model linearised in the keystone, each consensus scored by the
+// cells it covers, then the exact model (each view
 // through KeystoneHomography of its share, the similarity by weighted least
 // squares) refined while the inliers change. Each match weighs 1 / (the
 // inliers in its cell of a 6 x 4 grid over the left picture), so a strongly

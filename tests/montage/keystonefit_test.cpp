@@ -464,3 +464,39 @@ TEST(KeystoneFit, AKeystoneBeyondEightDegreesIsRefused) {
         EXPECT_NEAR(fit.pitchDegrees, c.rig.pitch, 0.1);
     }
 }
+
+TEST(KeystoneFit, WithoutAKeystoneTheTurnIsStillWeighedByCells) {
+    // Two rows of 30 matches across the view (rows do not fix a pitch) on a
+    // turn of a = 0.01, and 600 matches of one busy object along the upper
+    // row, in one cell, whose own turn is 0.016 (1.5 px either side over its
+    // 500 px, so the rows end 9 px away from its model). Counted match by
+    // match the object outvotes the rows and the plain robust fit takes its
+    // turn; counted by cells it is one cell against twelve.
+    tkeystoneinput in;
+    in.leftWidth = in.rightWidth = kWidth;
+    in.leftHeight = in.rightHeight = kHeight;
+    in.leftFocal = in.rightFocal = kFocal;
+    auto add = [&](double xr, double yr, double extra) {
+        in.matches.push_back({xr + 20, 0.01 * xr + yr + 5 + extra, xr, yr});
+    };
+    for (int i = 0; i < 30; ++i) {
+        add(50 + 100 * i, 400, 0);
+        add(50 + 100 * i, 1600, 0);
+    }
+    std::mt19937 rng(5);
+    for (int i = 0; i < 600; ++i) {
+        const double x = 1000 + 500 * Uniform(rng);
+        add(x, 400, 3.0 * (x - 1250) / 500);
+    }
+    tkeystoneresult fit;
+    ASSERT_TRUE(FitKeystone(in, fit));
+    EXPECT_FALSE(fit.keystoneFixed);
+    EXPECT_EQ(fit.yawDegrees, 0);
+    EXPECT_EQ(fit.pitchDegrees, 0);
+    trobustfit plain;
+    ASSERT_TRUE(RobustVerticalFit(in.matches, 3000 / 800.0, plain));
+    std::printf("turn over cells %.5f, match by match %.5f, true 0.01\n", fit.model.a,
+                plain.model.a);
+    EXPECT_NEAR(fit.model.a, 0.01, 0.0002);
+    EXPECT_GT(std::abs(plain.model.a - 0.01), 0.001);
+}
