@@ -1,9 +1,8 @@
 // `orvanel-cli align --do auto` on a 24-megapixel pair, decoding included,
-// against a plain OpenCV pipeline on the same files in the same process:
-// SIFT on both full-resolution views, a ratio test and a RANSAC fit. The
-// ratio of the two times goes to stderr.
-#include "app/cli_align.h"
-
+// against what a user would script with OpenCV on the same files: both views
+// decoded, SIFT on copies reduced to 2000 px, FLANN matching with a ratio
+// test and a homography fitted by RANSAC. The runs alternate; each round's
+// ratio, the load average and the command's peak memory go to stderr.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -13,15 +12,25 @@
 #include <QTemporaryDir>
 #include <QTransform>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <string>
 #include <thread>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #if ORVANEL_HAVE_OPENCV
 #include <opencv2/calib3d.hpp>
 #include <opencv2/features2d.hpp>
+#include <opencv2/flann.hpp>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 #endif
 
 namespace {
@@ -74,66 +83,98 @@ tfiles& Files() {
     return files;
 }
 
-double gOurs = 0;
-double gPlain = 0;
-// Processor time of the whole process (every thread), for a loaded machine.
-double gOursCpu = 0;
-double gPlainCpu = 0;
-
-double CpuSeconds(std::clock_t since) {
-    return double(std::clock() - since) / CLOCKS_PER_SEC;
-}
-
 double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-void BM_AlignDoAuto(benchmark::State& state) {
+struct trun {
+    double seconds = 0;
+    double peakMb = 0;
+};
+
+// The command as a user runs it, in its own process: wall time and peak
+// resident memory.
+trun RunCommand() {
     tfiles& f = Files();
+    char self[4096] = {0};
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string cli = n > 0 ? std::string(self, size_t(n)) : std::string();
+    cli = cli.substr(0, cli.rfind('/') + 1) + "orvanel-cli";
+    const std::string l = f.left.toStdString(), r = f.right.toStdString(),
+                      prm = f.prm.toStdString();
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!freopen("/dev/null", "w", stdout)) _exit(127);
+        execl(cli.c_str(), cli.c_str(), "align", "--noini", "--left", l.c_str(), "--right",
+              r.c_str(), "--do", "auto", "--write-prm", prm.c_str(), "--overwrite",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    trun run;
+    run.seconds = Seconds(start);
+    run.peakMb = usage.ru_maxrss / 1024.0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) run.seconds = -1;
+    return run;
+}
+
+#if ORVANEL_HAVE_OPENCV
+// The plain pipeline, in this process.
+double RunPlain(int* matchCount) {
+    tfiles& f = Files();
+    const auto start = std::chrono::steady_clock::now();
+    const cv::Mat fl = cv::imread(f.left.toStdString(), cv::IMREAD_GRAYSCALE);
+    const cv::Mat fr = cv::imread(f.right.toStdString(), cv::IMREAD_GRAYSCALE);
+    const double k = 2000.0 / std::max(fl.cols, fl.rows);
+    cv::Mat l, r;
+    cv::resize(fl, l, cv::Size(), k, k, cv::INTER_AREA);
+    cv::resize(fr, r, cv::Size(), k, k, cv::INTER_AREA);
+    cv::Ptr<cv::SIFT> sift = cv::SIFT::create();
+    std::vector<cv::KeyPoint> kl, kr;
+    cv::Mat dl, dr;
+    sift->detectAndCompute(l, cv::noArray(), kl, dl);
+    sift->detectAndCompute(r, cv::noArray(), kr, dr);
+    cv::FlannBasedMatcher matcher;
+    std::vector<std::vector<cv::DMatch>> knn;
+    matcher.knnMatch(dl, dr, knn, 2);
+    std::vector<cv::Point2f> pl, pr;
+    for (const auto& m : knn) {
+        if (m.size() < 2 || !(m[0].distance < 0.75f * m[1].distance)) continue;
+        pl.push_back(kl[size_t(m[0].queryIdx)].pt / k);
+        pr.push_back(kr[size_t(m[0].trainIdx)].pt / k);
+    }
+    const cv::Mat h = pl.size() >= 4 ? cv::findHomography(pr, pl, cv::RANSAC, 3.0) : cv::Mat();
+    benchmark::DoNotOptimize(h.data);
+    if (matchCount) *matchCount = int(pl.size());
+    return Seconds(start);
+}
+#endif
+
+std::string LoadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string a, b, c;
+    in >> a >> b >> c;
+    return a + " " + b + " " + c;
+}
+
+void BM_AlignDoAuto(benchmark::State& state) {
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const std::clock_t cpu = std::clock();
-        std::FILE* out = std::tmpfile();
-        const int status = RunAlignCommand({"--noini", "--left", f.left, "--right", f.right, "--do",
-                                            "auto", "--write-prm", f.prm, "--overwrite"},
-                                           out, stderr);
-        gOurs = Seconds(start);
-        gOursCpu = CpuSeconds(cpu);
-        std::fclose(out);
-        if (status != 0) state.SkipWithError("align --do auto failed");
+        const trun run = RunCommand();
+        if (run.seconds < 0) state.SkipWithError("align --do auto failed");
+        state.counters["peak_MB"] = run.peakMb;
     }
 }
 BENCHMARK(BM_AlignDoAuto)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 #if ORVANEL_HAVE_OPENCV
 void BM_PlainSiftPipeline(benchmark::State& state) {
-    tfiles& f = Files();
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const std::clock_t cpu = std::clock();
-        const cv::Mat l = cv::imread(f.left.toStdString(), cv::IMREAD_GRAYSCALE);
-        const cv::Mat r = cv::imread(f.right.toStdString(), cv::IMREAD_GRAYSCALE);
-        cv::Ptr<cv::SIFT> sift = cv::SIFT::create();
-        std::vector<cv::KeyPoint> kl, kr;
-        cv::Mat dl, dr;
-        sift->detectAndCompute(l, cv::noArray(), kl, dl);
-        sift->detectAndCompute(r, cv::noArray(), kr, dr);
-        cv::BFMatcher matcher(cv::NORM_L2);
-        std::vector<std::vector<cv::DMatch>> knn;
-        matcher.knnMatch(dl, dr, knn, 2);
-        std::vector<cv::Point2f> pl, pr;
-        for (const auto& m : knn) {
-            if (m.size() < 2 || !(m[0].distance < 0.8f * m[1].distance)) continue;
-            pl.push_back(kl[size_t(m[0].queryIdx)].pt);
-            pr.push_back(kr[size_t(m[0].trainIdx)].pt);
-        }
-        std::vector<uchar> inliers;
-        const cv::Mat model =
-            pl.size() >= 3 ? cv::estimateAffinePartial2D(pr, pl, inliers) : cv::Mat();
-        benchmark::DoNotOptimize(model.data);
-        gPlain = Seconds(start);
-        gPlainCpu = CpuSeconds(cpu);
-        state.counters["matches"] = double(pl.size());
+        int matches = 0;
+        RunPlain(&matches);
+        state.counters["matches"] = double(matches);
     }
 }
 BENCHMARK(BM_PlainSiftPipeline)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -146,11 +187,20 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (gOurs > 0 && gPlain > 0)
+#if ORVANEL_HAVE_OPENCV
+    // Alternated rounds on the same files: each ratio against its neighbour.
+    const char* env = std::getenv("AUTOALIGN_ROUNDS");
+    const int rounds = env ? std::max(1, std::atoi(env)) : 3;
+    for (int i = 0; i < rounds; ++i) {
+        const trun ours = RunCommand();
+        const double plain = RunPlain(nullptr);
         std::fprintf(stderr,
-                     "autoalign: align --do auto %.2f s, plain SIFT pipeline %.2f s, ratio %.3f "
-                     "(%u cores); processor time %.2f s against %.2f s, ratio %.3f\n",
-                     gOurs, gPlain, gOurs / gPlain, std::thread::hardware_concurrency(), gOursCpu,
-                     gPlainCpu, gPlainCpu > 0 ? gOursCpu / gPlainCpu : 0.0);
+                     "autoalign round %d: align --do auto %.2f s (peak %.0f MB), plain OpenCV "
+                     "pipeline %.2f s, ratio %.3f, load %s (%u cores)\n",
+                     i + 1, ours.seconds, ours.peakMb, plain,
+                     plain > 0 ? ours.seconds / plain : 0.0, LoadAverage().c_str(),
+                     std::thread::hardware_concurrency());
+    }
+#endif
     return 0;
 }

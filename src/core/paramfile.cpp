@@ -33,7 +33,7 @@ const QString kRight = QStringLiteral("Right");
 const QString kCamera = QStringLiteral("Camera");
 const QString kPerspective = QStringLiteral("Perspective");
 // The largest keystone correction a parameter file may hold, in degrees.
-constexpr double kMaxKeystoneDegrees = 45.0;
+constexpr double kMaxStoredKeystoneDegrees = 45.0;
 
 // No picture coordinate, shift or crop comes near this: pictures are limited
 // to 2^28 pixels. Larger values can only come from a damaged file, and
@@ -214,8 +214,8 @@ bool ReadPerspectiveSection(const tinifile& file, QChar dec, timg& left, timg& r
         k.focal = file.ReadFloat(kPerspective, prefix + QStringLiteral("focal"), 0, dec);
         const bool sound =
             std::isfinite(k.yawDegrees) && std::isfinite(k.pitchDegrees) &&
-            std::abs(k.yawDegrees) <= kMaxKeystoneDegrees &&
-            std::abs(k.pitchDegrees) <= kMaxKeystoneDegrees &&
+            std::abs(k.yawDegrees) <= kMaxStoredKeystoneDegrees &&
+            std::abs(k.pitchDegrees) <= kMaxStoredKeystoneDegrees &&
             (k.IsNone() || (std::isfinite(k.focal) && k.focal > 0 && k.focal <= kMaxParamValue));
         if (!sound) {
             bad = view == &left ? kLeft : kRight;

@@ -7,6 +7,7 @@
 #include "input/userreport.h"
 #include "montage/alignment.h"
 #include "montage/featurematch.h"
+#include "montage/keystonefit.h"
 #include "montage/magnification.h"
 #include "montage/perspective.h"
 #include "montage/stereowindow.h"
@@ -60,21 +61,6 @@ double FarAlongWidth(double cx, double width) {
     return std::clamp(x, 0.05 * width, 0.95 * width);
 }
 
-// The inliers' vertical RMS by quadrant of the left picture.
-void QuadrantRms(tpairfit& p, int width, int height) {
-    double sum[4] = {0, 0, 0, 0};
-    int count[4] = {0, 0, 0, 0};
-    for (size_t i = 0; i < p.matches.size(); ++i) {
-        if (!p.fit.inlier[i]) continue;
-        const tpointmatch& q = p.matches[i];
-        const int k = (q.xl < width / 2.0 ? 0 : 1) + (q.yl < height / 2.0 ? 0 : 2);
-        const double r = p.fit.model.Residual(q);
-        sum[k] += r * r;
-        ++count[k];
-    }
-    for (int k = 0; k < 4; ++k) p.quadrantRms[k] = count[k] ? std::sqrt(sum[k] / count[k]) : -1;
-}
-
 } // namespace
 
 tpairfit MatchAndFit(const QImage& left, const QImage& right,
@@ -86,12 +72,40 @@ tpairfit MatchAndFit(const QImage& left, const QImage& right,
     p.matches = MatchViews(left, right, options);
     const auto start = std::chrono::steady_clock::now();
     if (p.matches.size() >= 3) {
-        (void)autoOptions;
-        (void)leftFocal;
-        (void)rightFocal;
-        p.fitted = RobustVerticalFit(p.matches, FirstThreshold(left), p.fit);
+        tkeystoneinput in;
+        in.matches = p.matches;
+        in.leftWidth = left.width();
+        in.leftHeight = left.height();
+        in.rightWidth = right.width();
+        in.rightHeight = right.height();
+        in.leftFocal = leftFocal;
+        in.rightFocal = rightFocal;
+        in.perspective = autoOptions.perspective;
+        tkeystoneresult k;
+        p.fitted = FitKeystone(in, k);
+        if (p.fitted) {
+            p.fit.model = k.model;
+            p.fit.inlier = k.inlier;
+            p.fit.inliers = k.inliers;
+            p.fit.rms = k.rms;
+            p.fit.threshold = k.threshold;
+            std::copy(std::begin(k.quadrantRms), std::end(k.quadrantRms),
+                      std::begin(p.quadrantRms));
+            if (k.keystoneFixed && (!k.left.IsNone() || !k.right.IsNone())) {
+                p.left = k.left;
+                p.right = k.right;
+                p.yawDegrees = k.yawDegrees;
+                p.pitchDegrees = k.pitchDegrees;
+                // The matches as the corrected pictures show them.
+                const Homography hl = KeystoneHomography(p.left, left.width(), left.height());
+                const Homography hr = KeystoneHomography(p.right, right.width(), right.height());
+                for (tpointmatch& q : p.matches) {
+                    hl.Map(q.xl, q.yl, q.xl, q.yl);
+                    hr.Map(q.xr, q.yr, q.xr, q.yr);
+                }
+            }
+        }
     }
-    if (p.fitted) QuadrantRms(p, left.width(), left.height());
     if (stageDone)
         stageDone("fit",
                   std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());

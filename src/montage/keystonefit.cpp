@@ -17,9 +17,9 @@ constexpr int kCellsX = 6, kCellsY = 4;
 constexpr int kMinKeystoneInliers = 8;
 // The keystone counts as fixed when its standard error stays under this,
 // in degrees: beyond it the matches do not say which way the views lean (a
-// quarter of a degree of yaw is 1.8 px at the corners of a 3000 x 2000
+// 0.4 degrees of yaw is 2.9 px at the corners of a 3000 x 2000
 // picture with a focal length of 3600 px).
-constexpr double kMaxKeystoneError = 0.25;
+constexpr double kMaxKeystoneError = 0.4;
 // The matching's noise assumed at least, in pixels, so that synthetic or
 // lucky data do not make a bunched set of matches look decisive.
 constexpr double kNoiseFloor = 0.5;

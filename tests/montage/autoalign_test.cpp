@@ -211,10 +211,11 @@ TEST(AutoAlign, HandHeldPairIsAsLevelAsTheBestFitOfItsMatches) {
     QString error;
     ASSERT_TRUE(AutoAlign(host, result, error)) << error.toStdString();
     ASSERT_GE(result.inliers, 50);
-    // The views' parameters leave the inliers within 10 % of the residual of
-    // their own best least-squares fit.
+    // The views' parameters leave the inliers within 25 % of the residual of
+    // their own best least-squares fit: the fit weighs the picture's cells
+    // alike, not each match, so the box's many matches do not rule alone.
     const double best = LeastSquaresRms(result.inliersNow);
-    EXPECT_LE(MontageRms(pair, result.inliersNow), 1.1 * best);
+    EXPECT_LE(MontageRms(pair, result.inliersNow), 1.25 * best);
     EXPECT_LT(best, 2.0);
     // A hand-held turn, not a wild one.
     EXPECT_LT(std::abs(Turn(pair)), 5.0);
