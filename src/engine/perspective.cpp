@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -35,9 +36,11 @@ inline std::uint32_t Gather(std::uint64_t v) {
     return std::uint32_t(v);
 }
 
-// Weights in 128ths of a pixel: each lane stays below 2^16 at every step.
+// Weights in 128ths of a pixel: each lane stays below 2^16 at every step. The
+// shift moves each lane's low bits into the top of the lane below: the mask
+// clears them before the result is mixed again.
 inline std::uint64_t Mix(std::uint64_t a, std::uint64_t b, std::uint64_t w) {
-    return (a * (128 - w) + b * w + 0x0040004000400040ull) >> 7;
+    return (a * (128 - w) + b * w + 0x0040004000400040ull) >> 7 & 0x00FF00FF00FF00FFull;
 }
 
 void WarpRows(const ImageView& src, const ImageView& dst, const Homography& h,
@@ -152,7 +155,14 @@ double DefaultFocal(int width, int height) {
 
 void WarpPerspective(const ImageView& src, const ImageView& dst, const Homography& dstToSrc,
                      std::uint32_t background) {
-    if (src.Empty() || dst.Empty() || !src.Is32() || !dst.Is32() || !Finite(dstToSrc)) return;
+    if (dst.Empty() || !dst.Is32()) return;
+    if (src.Empty() || !src.Is32() || !Finite(dstToSrc)) {
+        // Nothing of the picture shows: the whole destination is background.
+        for (int y = 0; y < dst.height; ++y)
+            for (int x = 0; x < dst.width; ++x)
+                std::memcpy(dst.Row(y) + std::ptrdiff_t(x) * 4, &background, 4);
+        return;
+    }
     const int rows = dst.height;
     const int threads = std::min(EngineThreads(), std::max(1, rows / 64));
     const int band = (rows + threads - 1) / threads;
