@@ -10,6 +10,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SSE4_1__)
+#include <smmintrin.h>
+#endif
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -43,33 +47,211 @@ inline std::uint64_t Mix(std::uint64_t a, std::uint64_t b, std::uint64_t w) {
     return (a * (128 - w) + b * w + 0x0040004000400040ull) >> 7 & 0x00FF00FF00FF00FFull;
 }
 
+// Positions are fixed point, 2^32 to the pixel; a sample at P lies
+// (P + 2^24) >> 25 128ths of a pixel from the picture's first column (or
+// row): its pixel in the high bits, its weight in the low 7 (a weight that
+// rounds to 128 is the next pixel at 0).
+constexpr double kOne = 4294967296.0;
+constexpr std::int64_t kRoundTo128ths = std::int64_t(1) << 24;
+constexpr int kTo128ths = 25;
+// Beyond this distance from the picture every point is outside: the position
+// keeps its 2^32 fraction in 64 bits.
+constexpr double kFar = 16777216.0;
+// The longest run of pixels drawn from positions stepped linearly between
+// two exactly mapped ones, and how far the step may stray from the exact map
+// halfway (2^32 / 256: a 256th of a pixel; the straying of a chord from the
+// projective curve is largest about its middle, so a run strays less than a
+// 128th of a pixel anywhere).
+constexpr int kRun = 32;
+constexpr std::int64_t kStray = std::int64_t(1) << 24;
+
+struct tsampler {
+    const ImageView& src;
+    const Homography& h;
+    std::uint32_t background;
+    std::int64_t lowX, highX, lowY, highY; // inside: low <= P < high
+    int maxX, maxY;                        // in pixels
+
+    tsampler(const ImageView& s, const Homography& m, std::uint32_t bg)
+        : src(s), h(m), background(bg), maxX(s.width - 1), maxY(s.height - 1) {
+        // Half a pixel beyond the outer pixels' centres still shows them.
+        lowX = lowY = -(std::int64_t(1) << 31);
+        highX = (std::int64_t(maxX) << 32) + (std::int64_t(1) << 31);
+        highY = (std::int64_t(maxY) << 32) + (std::int64_t(1) << 31);
+    }
+
+    // The exact position of destination pixel (x, y); false where it goes to
+    // or beyond the horizon, or far outside the picture.
+    bool Exact(double x, double y, std::int64_t& px, std::int64_t& py) const {
+        const double w = h.m[2][0] * x + h.m[2][1] * y + h.m[2][2];
+        if (!(w > 0)) return false;
+        const double sx = (h.m[0][0] * x + h.m[0][1] * y + h.m[0][2]) / w;
+        const double sy = (h.m[1][0] * x + h.m[1][1] * y + h.m[1][2]) / w;
+        if (!(std::abs(sx) < kFar) || !(std::abs(sy) < kFar)) return false;
+        px = std::int64_t(std::floor(sx * kOne + 0.5));
+        py = std::int64_t(std::floor(sy * kOne + 0.5));
+        return true;
+    }
+
+    // Any position: the background outside, else the bilinear sample, the
+    // pair of columns mixed first, then the pair of rows.
+    std::uint32_t Sample(std::int64_t px, std::int64_t py) const {
+        if (px < lowX || px >= highX || py < lowY || py >= highY) return background;
+        const std::int64_t u = std::clamp<std::int64_t>((px + kRoundTo128ths) >> kTo128ths, 0,
+                                                        std::int64_t(maxX) << 7);
+        const std::int64_t v = std::clamp<std::int64_t>((py + kRoundTo128ths) >> kTo128ths, 0,
+                                                        std::int64_t(maxY) << 7);
+        const int ix = int(u >> 7), iy = int(v >> 7);
+        const int jx = std::min(ix + 1, maxX), jy = std::min(iy + 1, maxY);
+        const std::uint64_t wx = std::uint64_t(u & 127), wy = std::uint64_t(v & 127);
+        const std::uint64_t top = Mix(Spread(src.Pixel(ix, iy)), Spread(src.Pixel(jx, iy)), wx);
+        const std::uint64_t bottom = Mix(Spread(src.Pixel(ix, jy)), Spread(src.Pixel(jx, jy)), wx);
+        return Gather(Mix(top, bottom, wy));
+    }
+
+    // n pixels from positions stepped linearly, every sample and its right
+    // and lower neighbours inside the picture: no test per pixel.
+    void Inside(std::uint8_t* out, std::int64_t px, std::int64_t py, std::int64_t dx,
+                std::int64_t dy, int n) const {
+        const std::uint8_t* base = src.data;
+        const std::ptrdiff_t stride = src.stride;
+        auto at = [&](std::int64_t qx, std::int64_t qy, int& wx, int& wy) {
+            const std::int64_t u = (qx + kRoundTo128ths) >> kTo128ths;
+            const std::int64_t v = (qy + kRoundTo128ths) >> kTo128ths;
+            wx = int(u & 127);
+            wy = int(v & 127);
+            return base + std::ptrdiff_t(v >> 7) * stride + std::ptrdiff_t(u >> 7) * 4;
+        };
+        int i = 0;
+#if defined(__SSE4_1__)
+        // Two pixels at a time, each channel in a 16-bit lane: the columns by
+        // a*(127 - w) + b*w + a, the rows by (t << 7) + (b - t)*w, the same
+        // integers as Mix.
+        const __m128i interleave =
+            _mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+        const __m128i first =
+            _mm_setr_epi8(0, -1, 1, -1, 2, -1, 3, -1, 8, -1, 9, -1, 10, -1, 11, -1);
+        const __m128i spread = _mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3);
+        const __m128i half = _mm_set1_epi16(64);
+        auto two = [&](const std::uint8_t* a, const std::uint8_t* b, int wxa, int wya, int wxb,
+                       int wyb) {
+            const __m128i top =
+                _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
+                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
+            const __m128i bottom =
+                _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + stride)),
+                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + stride)));
+            const __m128i wx = _mm_shuffle_epi8(
+                _mm_cvtsi32_si128((wxa << 8 | (127 - wxa)) | (wxb << 8 | (127 - wxb)) << 16),
+                spread);
+            const __m128i wy = _mm_shuffle_epi8(_mm_cvtsi32_si128(wya | wyb << 16), spread);
+            const __m128i t = _mm_srli_epi16(
+                _mm_add_epi16(
+                    _mm_add_epi16(_mm_maddubs_epi16(_mm_shuffle_epi8(top, interleave), wx),
+                                  _mm_shuffle_epi8(top, first)),
+                    half),
+                7);
+            const __m128i d = _mm_srli_epi16(
+                _mm_add_epi16(
+                    _mm_add_epi16(_mm_maddubs_epi16(_mm_shuffle_epi8(bottom, interleave), wx),
+                                  _mm_shuffle_epi8(bottom, first)),
+                    half),
+                7);
+            const __m128i r = _mm_srli_epi16(
+                _mm_add_epi16(
+                    _mm_add_epi16(_mm_slli_epi16(t, 7), _mm_mullo_epi16(_mm_sub_epi16(d, t), wy)),
+                    half),
+                7);
+            return _mm_packus_epi16(r, r);
+        };
+        for (; i + 1 < n; i += 2, px += 2 * dx, py += 2 * dy) {
+            int wxa, wya, wxb, wyb;
+            const std::uint8_t* a = at(px, py, wxa, wya);
+            const std::uint8_t* b = at(px + dx, py + dy, wxb, wyb);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + std::ptrdiff_t(i) * 4),
+                             two(a, b, wxa, wya, wxb, wyb));
+        }
+        if (i < n) {
+            int wx, wy;
+            const std::uint8_t* a = at(px, py, wx, wy);
+            const int pixel = _mm_cvtsi128_si32(two(a, a, wx, wy, wx, wy));
+            std::memcpy(out + std::ptrdiff_t(i) * 4, &pixel, 4);
+        }
+#else
+        for (; i < n; ++i) {
+            int wx, wy;
+            const std::uint8_t* a = at(px + dx * i, py + dy * i, wx, wy);
+            std::uint32_t p[4];
+            std::memcpy(&p[0], a, 4);
+            std::memcpy(&p[1], a + 4, 4);
+            std::memcpy(&p[2], a + stride, 4);
+            std::memcpy(&p[3], a + stride + 4, 4);
+            const std::uint64_t top = Mix(Spread(p[0]), Spread(p[1]), std::uint64_t(wx));
+            const std::uint64_t bottom = Mix(Spread(p[2]), Spread(p[3]), std::uint64_t(wx));
+            const std::uint32_t pixel = Gather(Mix(top, bottom, std::uint64_t(wy)));
+            std::memcpy(out + std::ptrdiff_t(i) * 4, &pixel, 4);
+        }
+#endif
+    }
+
+    // True when the sample at this position and its right and lower
+    // neighbours lie inside the picture.
+    bool Within(std::int64_t px, std::int64_t py) const {
+        const std::int64_t u = (px + kRoundTo128ths) >> kTo128ths;
+        const std::int64_t v = (py + kRoundTo128ths) >> kTo128ths;
+        return u >= 0 && v >= 0 && u < (std::int64_t(maxX) << 7) && v < (std::int64_t(maxY) << 7);
+    }
+
+    // Pixels [x, x + n) of row y, the exact positions at x and x + n given
+    // (a and b false where they are not points): stepped linearly where the
+    // exact position halfway stays within kStray of the step, else in
+    // halves; a single pixel from its exact position.
+    void Run(std::uint8_t* out, int x, int n, int y, bool a, std::int64_t ax, std::int64_t ay,
+             bool b, std::int64_t bx, std::int64_t by) const {
+        if (n == 1) {
+            const std::uint32_t pixel = a ? Sample(ax, ay) : background;
+            std::memcpy(out + std::ptrdiff_t(x) * 4, &pixel, 4);
+            return;
+        }
+        std::int64_t mx = 0, my = 0;
+        const int m = n / 2;
+        const bool mid = Exact(x + m, y, mx, my);
+        if (a && b && mid) {
+            // The steps are at most 2^25 pixels: n times one stays in 64 bits.
+            const std::int64_t dx = (bx - ax) / n, dy = (by - ay) / n;
+            if (std::abs(ax + dx * m - mx) <= kStray && std::abs(ay + dy * m - my) <= kStray) {
+                std::uint8_t* row = out + std::ptrdiff_t(x) * 4;
+                const std::int64_t lx = ax + dx * (n - 1), ly = ay + dy * (n - 1);
+                if (src.width > 1 && src.height > 1 && Within(ax, ay) && Within(lx, ly)) {
+                    // Linear between two points inside the rectangle: all inside.
+                    Inside(row, ax, ay, dx, dy, n);
+                } else {
+                    for (int i = 0; i < n; ++i, ax += dx, ay += dy) {
+                        const std::uint32_t pixel = Sample(ax, ay);
+                        std::memcpy(row + std::ptrdiff_t(i) * 4, &pixel, 4);
+                    }
+                }
+                return;
+            }
+        }
+        Run(out, x, m, y, a, ax, ay, mid, mx, my);
+        Run(out, x + m, n - m, y, mid, mx, my, b, bx, by);
+    }
+};
+
 void WarpRows(const ImageView& src, const ImageView& dst, const Homography& h,
               std::uint32_t background, int y0, int y1) {
-    const double maxX = src.width - 1, maxY = src.height - 1;
+    const tsampler sampler(src, h, background);
     for (int y = y0; y < y1; ++y) {
         std::uint8_t* out = dst.Row(y);
-        for (int x = 0; x < dst.width; ++x) {
-            const double w = h.m[2][0] * x + h.m[2][1] * y + h.m[2][2];
-            std::uint32_t pixel = background;
-            if (w > 0) {
-                const double sx = (h.m[0][0] * x + h.m[0][1] * y + h.m[0][2]) / w;
-                const double sy = (h.m[1][0] * x + h.m[1][1] * y + h.m[1][2]) / w;
-                // Half a pixel beyond the outer pixels' centres still shows them.
-                if (sx >= -0.5 && sx < maxX + 0.5 && sy >= -0.5 && sy < maxY + 0.5) {
-                    const double cx = std::clamp(sx, 0.0, maxX), cy = std::clamp(sy, 0.0, maxY);
-                    const int ix = int(cx), iy = int(cy);
-                    const int jx = std::min(ix + 1, src.width - 1);
-                    const int jy = std::min(iy + 1, src.height - 1);
-                    const std::uint64_t wx = std::uint64_t(std::lround((cx - ix) * 128));
-                    const std::uint64_t wy = std::uint64_t(std::lround((cy - iy) * 128));
-                    const std::uint64_t top =
-                        Mix(Spread(src.Pixel(ix, iy)), Spread(src.Pixel(jx, iy)), wx);
-                    const std::uint64_t bottom =
-                        Mix(Spread(src.Pixel(ix, jy)), Spread(src.Pixel(jx, jy)), wx);
-                    pixel = Gather(Mix(top, bottom, wy));
-                }
-            }
-            std::memcpy(out + std::ptrdiff_t(x) * 4, &pixel, 4);
+        // Each run's end is the next one's start: one exact position each.
+        std::int64_t ax = 0, ay = 0, bx = 0, by = 0;
+        bool a = sampler.Exact(0, y, ax, ay);
+        for (int x = 0; x < dst.width; x += kRun) {
+            const int n = std::min(kRun, dst.width - x);
+            const bool b = sampler.Exact(x + n, y, bx, by);
+            sampler.Run(out, x, n, y, a, ax, ay, b, bx, by);
+            a = b, ax = bx, ay = by;
         }
     }
 }
