@@ -16,6 +16,8 @@
 #include <random>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace {
 
 constexpr int kW = 6000;
@@ -49,6 +51,15 @@ double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+// Processor time of the whole process, every thread counted: less at the
+// mercy of other programs on a busy machine than the wall time.
+double ProcessorSeconds() {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+           double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+}
+
 // The corrected picture as the view is resampled once: the destination pixel
 // takes the source through the inverse of the correction.
 double Keystone() {
@@ -75,7 +86,10 @@ void BM_WarpPerspective_2Threads(benchmark::State& state) {
     state.counters["MP/s"] =
         benchmark::Counter(double(kW) * kH / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_WarpPerspective_2Threads)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WarpPerspective_2Threads)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_TurnedWithoutKeystone_2Threads(benchmark::State& state) {
     Source();
@@ -91,29 +105,41 @@ BENCHMARK(BM_TurnedWithoutKeystone_2Threads)
     ->Unit(benchmark::kMillisecond);
 
 std::vector<double> gRatios;
+std::vector<double> gCpuRatios;
 
 // One round: both drawings, the first one alternating.
 void BM_KeystoneAgainstTurned(benchmark::State& state) {
     Source();
     SetEngineThreads(2);
     for (auto _ : state) {
-        double keystone = 0, turned = 0;
+        double keystone = 0, turned = 0, keystoneCpu = 0, turnedCpu = 0;
+        auto runKeystone = [&] {
+            const double cpu = ProcessorSeconds();
+            keystone = Keystone();
+            keystoneCpu = ProcessorSeconds() - cpu;
+        };
+        auto runTurned = [&] {
+            const double cpu = ProcessorSeconds();
+            turned = Turned();
+            turnedCpu = ProcessorSeconds() - cpu;
+        };
         if (gRatios.size() % 2 == 0) {
-            keystone = Keystone();
-            turned = Turned();
+            runKeystone();
+            runTurned();
         } else {
-            turned = Turned();
-            keystone = Keystone();
+            runTurned();
+            runKeystone();
         }
         state.SetIterationTime(keystone + turned);
         double load[3] = {0, 0, 0};
         getloadavg(load, 3);
         gRatios.push_back(keystone / turned);
+        gCpuRatios.push_back(turnedCpu > 0 ? keystoneCpu / turnedCpu : 0);
         std::fprintf(stderr,
-                     "keystone: round %zu: keystone warp %.1f ms, turned draw %.1f ms, ratio %.2f, "
-                     "load %.2f %.2f %.2f\n",
-                     gRatios.size(), keystone * 1e3, turned * 1e3, keystone / turned, load[0],
-                     load[1], load[2]);
+                     "keystone: round %zu: keystone warp %.1f ms (processor %.1f ms), turned draw "
+                     "%.1f ms (processor %.1f ms), ratio %.2f, load %.2f %.2f %.2f\n",
+                     gRatios.size(), keystone * 1e3, keystoneCpu * 1e3, turned * 1e3,
+                     turnedCpu * 1e3, keystone / turned, load[0], load[1], load[2]);
     }
     SetEngineThreads(1);
 }
@@ -127,17 +153,18 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (!gRatios.empty()) {
-        std::vector<double> sorted = gRatios;
+        std::vector<double> sorted = gRatios, cpu = gCpuRatios;
         std::sort(sorted.begin(), sorted.end());
+        std::sort(cpu.begin(), cpu.end());
         double load[3] = {0, 0, 0};
         getloadavg(load, 3);
         // Drawn with a keystone = resampled once, then drawn turned as usual:
         // 1 + this ratio against the turned draw alone.
         std::fprintf(stderr,
                      "keystone: warp against turned draw: median ratio %.2f over %zu rounds (best "
-                     "%.2f, worst %.2f; load %.2f)\n",
+                     "%.2f, worst %.2f; processor time ratio %.2f; load %.2f)\n",
                      sorted[sorted.size() / 2], sorted.size(), sorted.front(), sorted.back(),
-                     load[0]);
+                     cpu[cpu.size() / 2], load[0]);
     }
     return 0;
 }

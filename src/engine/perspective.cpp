@@ -57,13 +57,54 @@ constexpr int kTo128ths = 25;
 // Beyond this distance from the picture every point is outside: the position
 // keeps its 2^32 fraction in 64 bits.
 constexpr double kFar = 16777216.0;
-// The longest run of pixels drawn from positions stepped linearly between
-// two exactly mapped ones, and how far the step may stray from the exact map
-// halfway (2^32 / 256: a 256th of a pixel; the straying of a chord from the
-// projective curve is largest about its middle, so a run strays less than a
-// 128th of a pixel anywhere).
-constexpr int kRun = 32;
+// The longest run of pixels drawn from positions stepped along the parabola
+// through three exactly mapped ones (its start, middle and end), and how far
+// that parabola may stray from the exact map at the run's quarters, where it
+// strays most (2^32 / 256: a 256th of a pixel; a projective map is so close
+// to its parabola over a run that it then strays less than a 128th of a
+// pixel anywhere). A run that strays more is drawn in halves.
+constexpr int kRun = 256;
 constexpr std::int64_t kStray = std::int64_t(1) << 24;
+
+// Positions along a run: p at its first pixel, each step adding d, and d
+// growing by dd at each step (the parabola's constant second difference).
+struct tstep {
+    std::int64_t p = 0, d = 0, dd = 0;
+    // The position i steps on, as the steps reach it.
+    std::int64_t At(std::int64_t i) const { return p + d * i + dd * (i * (i - 1) / 2); }
+    void Next() {
+        p += d;
+        d += dd;
+    }
+};
+
+// The parabola through p0 at 0, pm at m and pn at n (0 < m < n); false when
+// its steps are out of all proportion (a matrix gone wild), the run then
+// drawn in halves.
+bool Parabola(std::int64_t p0, std::int64_t pm, std::int64_t pn, int m, int n, tstep& s) {
+    const double c = (double(pn - p0) / n - double(pm - p0) / m) / (n - m);
+    const double b = double(pm - p0) / m - c * m;
+    // p(i) = p0 + b i + c i^2: the first step b + c, then 2 c more each time.
+    if (!(std::abs(c) < 1e12) || !(std::abs(b) < 1e15)) return false;
+    s.p = p0;
+    s.d = std::int64_t(std::floor(b + c + 0.5));
+    s.dd = std::int64_t(std::floor(2 * c + 0.5));
+    return true;
+}
+
+// The least and greatest of n positions along a run.
+void Span(const tstep& s, int n, std::int64_t& low, std::int64_t& high) {
+    low = std::min(s.p, s.At(n - 1));
+    high = std::max(s.p, s.At(n - 1));
+    if (s.dd == 0) return;
+    // The turn of the parabola: where the step d + dd (i - 1/2) changes sign.
+    const double turn = 0.5 - double(s.d) / double(s.dd);
+    if (!(turn > 0 && turn < n - 1)) return;
+    for (const std::int64_t i : {std::int64_t(turn), std::int64_t(turn) + 1}) {
+        low = std::min(low, s.At(i));
+        high = std::max(high, s.At(i));
+    }
+}
 
 struct tsampler {
     const ImageView& src;
@@ -109,10 +150,9 @@ struct tsampler {
         return Gather(Mix(top, bottom, wy));
     }
 
-    // n pixels from positions stepped linearly, every sample and its right
+    // n pixels from stepped positions, every sample and its right
     // and lower neighbours inside the picture: no test per pixel.
-    void Inside(std::uint8_t* out, std::int64_t px, std::int64_t py, std::int64_t dx,
-                std::int64_t dy, int n) const {
+    void Inside(std::uint8_t* out, tstep sx, tstep sy, int n) const {
         const std::uint8_t* base = src.data;
         const std::ptrdiff_t stride = src.stride;
         auto at = [&](std::int64_t qx, std::int64_t qy, int& wx, int& wy) {
@@ -164,23 +204,25 @@ struct tsampler {
                 7);
             return _mm_packus_epi16(r, r);
         };
-        for (; i + 1 < n; i += 2, px += 2 * dx, py += 2 * dy) {
+        for (; i + 1 < n; i += 2) {
             int wxa, wya, wxb, wyb;
-            const std::uint8_t* a = at(px, py, wxa, wya);
-            const std::uint8_t* b = at(px + dx, py + dy, wxb, wyb);
+            const std::uint8_t* a = at(sx.p, sy.p, wxa, wya);
+            sx.Next(), sy.Next();
+            const std::uint8_t* b = at(sx.p, sy.p, wxb, wyb);
+            sx.Next(), sy.Next();
             _mm_storel_epi64(reinterpret_cast<__m128i*>(out + std::ptrdiff_t(i) * 4),
                              two(a, b, wxa, wya, wxb, wyb));
         }
         if (i < n) {
             int wx, wy;
-            const std::uint8_t* a = at(px, py, wx, wy);
+            const std::uint8_t* a = at(sx.p, sy.p, wx, wy);
             const int pixel = _mm_cvtsi128_si32(two(a, a, wx, wy, wx, wy));
             std::memcpy(out + std::ptrdiff_t(i) * 4, &pixel, 4);
         }
 #else
-        for (; i < n; ++i) {
+        for (; i < n; ++i, sx.Next(), sy.Next()) {
             int wx, wy;
-            const std::uint8_t* a = at(px + dx * i, py + dy * i, wx, wy);
+            const std::uint8_t* a = at(sx.p, sy.p, wx, wy);
             std::uint32_t p[4];
             std::memcpy(&p[0], a, 4);
             std::memcpy(&p[1], a + 4, 4);
@@ -203,9 +245,10 @@ struct tsampler {
     }
 
     // Pixels [x, x + n) of row y, the exact positions at x and x + n given
-    // (a and b false where they are not points): stepped linearly where the
-    // exact position halfway stays within kStray of the step, else in
-    // halves; a single pixel from its exact position.
+    // (a and b false where they are not points): stepped along the parabola
+    // through them and the exact position halfway where it stays within
+    // kStray of the exact positions at the quarters, else in halves; a
+    // single pixel from its exact position.
     void Run(std::uint8_t* out, int x, int n, int y, bool a, std::int64_t ax, std::int64_t ay,
              bool b, std::int64_t bx, std::int64_t by) const {
         if (n == 1) {
@@ -216,26 +259,34 @@ struct tsampler {
         std::int64_t mx = 0, my = 0;
         const int m = n / 2;
         const bool mid = Exact(x + m, y, mx, my);
-        if (a && b && mid) {
-            // The steps are at most 2^25 pixels: n times one stays in 64 bits.
-            const std::int64_t dx = (bx - ax) / n, dy = (by - ay) / n;
-            if (std::abs(ax + dx * m - mx) <= kStray && std::abs(ay + dy * m - my) <= kStray) {
-                std::uint8_t* row = out + std::ptrdiff_t(x) * 4;
-                const std::int64_t lx = ax + dx * (n - 1), ly = ay + dy * (n - 1);
-                if (src.width > 1 && src.height > 1 && Within(ax, ay) && Within(lx, ly)) {
-                    // Linear between two points inside the rectangle: all inside.
-                    Inside(row, ax, ay, dx, dy, n);
-                } else {
-                    for (int i = 0; i < n; ++i, ax += dx, ay += dy) {
-                        const std::uint32_t pixel = Sample(ax, ay);
-                        std::memcpy(row + std::ptrdiff_t(i) * 4, &pixel, 4);
-                    }
+        tstep sx, sy;
+        if (a && b && mid && Parabola(ax, mx, bx, m, n, sx) && Parabola(ay, my, by, m, n, sy) &&
+            Close(x, y, m / 2, sx, sy) && Close(x, y, (m + n) / 2, sx, sy)) {
+            std::uint8_t* row = out + std::ptrdiff_t(x) * 4;
+            std::int64_t lowX, highX, lowY, highY;
+            Span(sx, n, lowX, highX);
+            Span(sy, n, lowY, highY);
+            if (src.width > 1 && src.height > 1 && Within(lowX, lowY) && Within(highX, highY)) {
+                Inside(row, sx, sy, n);
+            } else {
+                for (int i = 0; i < n; ++i, sx.Next(), sy.Next()) {
+                    const std::uint32_t pixel = Sample(sx.p, sy.p);
+                    std::memcpy(row + std::ptrdiff_t(i) * 4, &pixel, 4);
                 }
-                return;
             }
+            return;
         }
         Run(out, x, m, y, a, ax, ay, mid, mx, my);
         Run(out, x + m, n - m, y, mid, mx, my, b, bx, by);
+    }
+
+    // True when the stepped position i pixels into the run from x stays
+    // within kStray of the exact one.
+    bool Close(int x, int y, int i, const tstep& sx, const tstep& sy) const {
+        std::int64_t ex, ey;
+        if (i <= 0) return true;
+        return Exact(x + i, y, ex, ey) && std::abs(sx.At(i) - ex) <= kStray &&
+               std::abs(sy.At(i) - ey) <= kStray;
     }
 };
 

@@ -262,35 +262,52 @@ TEST(WarpPerspective, SameBytesWhateverTheNumberOfThreads) {
 }
 
 // Against the exact bilinear sample in doubles: every channel within one step
-// (the weights are rounded to 128ths of a pixel).
+// (the weights are rounded to 128ths of a pixel, the positions stepped along
+// runs of pixels stray less than a 128th of a pixel). Gentle slopes (at most
+// one step a pixel), so that a 128th of a pixel is below a step.
 TEST(WarpPerspective, KeystoneStaysWithinAStepOfTheExactSample) {
-    std::mt19937 rng(5);
-    RefPic src;
-    src.w = 200, src.h = 150;
-    for (int y = 0; y < src.h; ++y)
-        for (int x = 0; x < src.w; ++x) // smooth, so a 1/128 px error is below a step
-            src.px.push_back(0xFF000000u | std::uint32_t(x) << 16 | std::uint32_t(y) << 8 |
-                             std::uint32_t((x + y) / 2));
-    const Homography h = KeystoneHomography({-5, 3, 180}, 200, 150);
-    const RefPic got = Warp(src, 200, 150, h, 0);
-    int checked = 0;
-    for (int y = 0; y < 150; ++y)
-        for (int x = 0; x < 200; ++x) {
-            double sx, sy;
-            ASSERT_TRUE(h.Map(x, y, sx, sy));
-            if (sx < 0.01 || sy < 0.01 || sx > 198.99 || sy > 148.99) continue;
-            const int ix = int(sx), iy = int(sy);
-            const double fx = sx - ix, fy = sy - iy;
-            for (int ch = 0; ch < 3; ++ch) {
-                const double v = (1 - fy) * ((1 - fx) * Channel(src.at(ix, iy), ch) +
-                                             fx * Channel(src.at(ix + 1, iy), ch)) +
-                                 fy * ((1 - fx) * Channel(src.at(ix, iy + 1), ch) +
-                                       fx * Channel(src.at(ix + 1, iy + 1), ch));
-                EXPECT_NEAR(Channel(got.at(x, y), ch), v, 1.01) << x << "," << y;
+    struct tcase {
+        int w, h;
+        Keystone k;
+    };
+    const tcase cases[] = {
+        {200, 150, {-5, 3, 180}},   // strong: runs drawn in many pieces
+        {1500, 120, {4, -2, 1200}}, // long rows: long runs
+        {900, 600, {1, 0.5, 7200}}, // a camera's gentle correction
+    };
+    for (const tcase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        RefPic src;
+        src.w = c.w, src.h = c.h;
+        for (int y = 0; y < src.h; ++y)
+            for (int x = 0; x < src.w; ++x)
+                src.px.push_back(0xFF000000u | std::uint32_t(x * 255 / c.w) << 16 |
+                                 std::uint32_t(y * 255 / c.h) << 8 |
+                                 std::uint32_t((x + y) * 255 / (c.w + c.h)));
+        const Homography h = KeystoneHomography(c.k, c.w, c.h);
+        const RefPic got = Warp(src, c.w, c.h, h, 0);
+        int checked = 0, worst = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                double sx, sy;
+                ASSERT_TRUE(h.Map(x, y, sx, sy));
+                if (sx < 0.01 || sy < 0.01 || sx > c.w - 1.01 || sy > c.h - 1.01) continue;
+                const int ix = int(sx), iy = int(sy);
+                const double fx = sx - ix, fy = sy - iy;
+                for (int ch = 0; ch < 3; ++ch) {
+                    const double v = (1 - fy) * ((1 - fx) * Channel(src.at(ix, iy), ch) +
+                                                 fx * Channel(src.at(ix + 1, iy), ch)) +
+                                     fy * ((1 - fx) * Channel(src.at(ix, iy + 1), ch) +
+                                           fx * Channel(src.at(ix + 1, iy + 1), ch));
+                    const double off = std::abs(Channel(got.at(x, y), ch) - v);
+                    worst = std::max(worst, int(std::ceil(off - 1.01)));
+                    EXPECT_LE(off, 1.01) << x << "," << y;
+                }
+                ++checked;
             }
-            ++checked;
-        }
-    EXPECT_GT(checked, 20000);
+        EXPECT_GT(checked, c.w * c.h / 2);
+        ASSERT_LE(worst, 0);
+    }
 }
 
 TEST(WarpPerspective, ThinPicturesAndWildMatricesNeverReadOutside) {
