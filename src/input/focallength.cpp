@@ -109,11 +109,13 @@ double FocalOfTags(const tfocaltags& t, int width, int height, QString* source) 
     }
     const double mm = UnitMm(t.unit);
     if (t.focal > 0 && mm > 0 && (t.planeX > 0 || t.planeY > 0)) {
-        // The stored picture's width lies along the shown height when the
-        // picture was turned upright: its EXIF size has the other shape, or,
-        // without a size, its orientation says so.
+        // The stored picture's width lies along the shown height when its
+        // orientation turned it upright, unless it was read as stored: then
+        // the shown shape is the EXIF size's, not the turned one (a shape
+        // that matches neither, a squeezed half of a side-by-side picture
+        // say, goes by the orientation).
         bool turned = t.orientation >= 5;
-        if (t.pixelsX > 0 && t.pixelsY > 0) {
+        if (turned && t.pixelsX > 0 && t.pixelsY > 0) {
             const double stored = double(t.pixelsX) / double(t.pixelsY);
             const double shown = double(width) / double(height);
             turned = std::abs(std::log(stored * shown)) < std::abs(std::log(stored / shown));

@@ -127,6 +127,18 @@ TEST(FocalLength, CameraFilesAndTheirTagsChanged) {
              e["Exif.Image.Orientation"] = std::uint16_t(6);
          },
          900, 1600, 1533.3333333333333, "focal plane"},
+        // Read as stored (orientation 6 not applied), 1600 x 900: 1533.333.
+        {"focal plane, tagged turned, read as stored", vase,
+         [](Exiv2::ExifData& e) {
+             FocalPlane(e, 3, 8000, true);
+             e["Exif.Image.Orientation"] = std::uint16_t(6);
+         },
+         1600, 900, 1533.3333333333333, "focal plane"},
+        // A squeezed half of a side-by-side picture, 800 x 900, not turned:
+        // 4.6 * 800 * 800 / 3840 = 766.667 across, 4.6 * 800 * 900 / 2160 =
+        // 1533.333 down, 1150 between them.
+        {"focal plane, squeezed half", vase,
+         [](Exiv2::ExifData& e) { FocalPlane(e, 3, 8000, true); }, 800, 900, 1150, "focal plane"},
         // Per inch without the EXIF's size: 20320 / 25.4 = 800 pixels per mm
         // of the picture as it is, 4.6 * 800 = 3680.
         {"focal plane per inch", vase, [](Exiv2::ExifData& e) { FocalPlane(e, 2, 20320, false); },
