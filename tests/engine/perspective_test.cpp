@@ -351,3 +351,60 @@ TEST(WarpPerspective, ThinPicturesAndWildMatricesNeverReadOutside) {
     EXPECT_EQ(Warp(src, 70, 3, Homography{}, bg).at(40, 2), bg);
     EXPECT_EQ(Warp(RefPic{}, 5, 4, Homography{}, bg).px, UniformPic(5, 4, bg).px);
 }
+
+// Random corrections up to the horizon, shifted and scaled so the picture
+// covers part of the destination: each pixel is the background where its
+// exact position is outside, else near the exact bilinear sample; the reads
+// stay inside the picture (the address sanitizer's build watches them).
+TEST(WarpPerspective, RandomCorrectionsSampleNearTheExactMapAndReadOnlyThePicture) {
+    std::mt19937 rng(2024);
+    std::uniform_real_distribution<double> turn(-40, 40), shift(-30, 30), scale(0.3, 3),
+        focal(10, 200);
+    RefPic src;
+    src.w = 37, src.h = 23;
+    for (int y = 0; y < src.h; ++y)
+        for (int x = 0; x < src.w; ++x)
+            src.px.push_back(0xFF000000u | std::uint32_t(x * 7) << 16 | std::uint32_t(y * 11) << 8 |
+                             std::uint32_t(x * 3 + y * 5));
+    const std::uint32_t bg = 0x7F010203;
+    int inside = 0;
+    for (int round = 0; round < 300; ++round) {
+        Homography h = KeystoneHomography({turn(rng), turn(rng), focal(rng)}, 60, 45) *
+                       Translation(shift(rng), shift(rng));
+        const double s = scale(rng);
+        for (int r = 0; r < 3; ++r) h.m[r][0] *= s, h.m[r][1] *= s;
+        const RefPic got = Warp(src, 60, 45, h, bg);
+        for (int y = 0; y < 45; ++y)
+            for (int x = 0; x < 60; ++x) {
+                double sx, sy;
+                const bool mapped = h.Map(x, y, sx, sy);
+                // A 64th of a pixel either side of the edge may go either way.
+                const double e = 1.0 / 64;
+                const bool in = mapped && sx >= -0.5 + e && sx < src.w - 0.5 - e &&
+                                sy >= -0.5 + e && sy < src.h - 0.5 - e;
+                const bool out = !mapped || sx < -0.5 - e || sx >= src.w - 0.5 + e ||
+                                 sy < -0.5 - e || sy >= src.h - 0.5 + e;
+                if (out) {
+                    ASSERT_EQ(got.at(x, y), bg) << round << ": " << x << "," << y;
+                    continue;
+                }
+                if (!in) continue;
+                ++inside;
+                const double cx = std::clamp(sx, 0.0, src.w - 1.0);
+                const double cy = std::clamp(sy, 0.0, src.h - 1.0);
+                const int ix = std::min(int(cx), src.w - 2), iy = std::min(int(cy), src.h - 2);
+                const double fx = cx - ix, fy = cy - iy;
+                for (int ch = 0; ch < 3; ++ch) {
+                    const double v = (1 - fy) * ((1 - fx) * Channel(src.at(ix, iy), ch) +
+                                                 fx * Channel(src.at(ix + 1, iy), ch)) +
+                                     fy * ((1 - fx) * Channel(src.at(ix, iy + 1), ch) +
+                                           fx * Channel(src.at(ix + 1, iy + 1), ch));
+                    // One step of rounding, and up to a 64th of a pixel of a
+                    // slope of 11 steps a pixel.
+                    ASSERT_NEAR(Channel(got.at(x, y), ch), v, 1.2)
+                        << round << ": " << x << "," << y << " channel " << ch;
+                }
+            }
+    }
+    EXPECT_GT(inside, 30000);
+}
