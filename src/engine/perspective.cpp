@@ -13,6 +13,10 @@
 #if defined(__SSE4_1__)
 #include <smmintrin.h>
 #endif
+#if defined(__SSE4_1__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ORVANEL_WARP_AVX2 1
+#endif
 
 namespace {
 
@@ -106,6 +110,88 @@ void Span(const tstep& s, int n, std::int64_t& low, std::int64_t& high) {
     }
 }
 
+#if defined(ORVANEL_WARP_AVX2)
+
+// Four pixels at a time on processors with the wider lanes: the positions
+// stepped in 64-bit lanes, each pixel's two pairs of neighbours gathered in
+// one read each, then the same integers as the two-pixel mix. Returns how
+// many pixels it drew (a multiple of four).
+#define WARP_AVX2 __attribute__((target("avx2")))
+
+WARP_AVX2 int InsideAvx2(std::uint8_t* out, const tstep& sx, const tstep& sy, int n,
+                         const std::uint8_t* base, std::ptrdiff_t stride) {
+    const int groups = n / 4;
+    // Lane k holds the position k + 4j and its step to k + 4j + 4, which is
+    // 4 d + dd (4 i + 6) and grows by 16 dd.
+    __m256i px = _mm256_setr_epi64x(sx.At(0), sx.At(1), sx.At(2), sx.At(3));
+    __m256i py = _mm256_setr_epi64x(sy.At(0), sy.At(1), sy.At(2), sy.At(3));
+    __m256i qx = _mm256_setr_epi64x(4 * sx.d + 6 * sx.dd, 4 * sx.d + 10 * sx.dd,
+                                    4 * sx.d + 14 * sx.dd, 4 * sx.d + 18 * sx.dd);
+    __m256i qy = _mm256_setr_epi64x(4 * sy.d + 6 * sy.dd, 4 * sy.d + 10 * sy.dd,
+                                    4 * sy.d + 14 * sy.dd, 4 * sy.d + 18 * sy.dd);
+    const __m256i rx = _mm256_set1_epi64x(16 * sx.dd), ry = _mm256_set1_epi64x(16 * sy.dd);
+    const __m256i round = _mm256_set1_epi64x(kRoundTo128ths);
+    const __m256i low7 = _mm256_set1_epi64x(127);
+    const __m256i strides = _mm256_set1_epi64x(stride);
+    const __m256i interleave = _mm256_broadcastsi128_si256(
+        _mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15));
+    const __m256i first = _mm256_broadcastsi128_si256(
+        _mm_setr_epi8(0, -1, 1, -1, 2, -1, 3, -1, 8, -1, 9, -1, 10, -1, 11, -1));
+    const __m256i spread =
+        _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9));
+    const __m256i half = _mm256_set1_epi16(64);
+    const auto* rows = reinterpret_cast<const long long*>(base);
+    const auto* below = reinterpret_cast<const long long*>(base + stride);
+    for (int g = 0; g < groups; ++g) {
+        const __m256i u = _mm256_srli_epi64(_mm256_add_epi64(px, round), kTo128ths);
+        const __m256i v = _mm256_srli_epi64(_mm256_add_epi64(py, round), kTo128ths);
+        // Row times stride (the row fits 32 bits, the stride is signed) plus
+        // four bytes a column.
+        const __m256i at = _mm256_add_epi64(_mm256_mul_epi32(_mm256_srli_epi64(v, 7), strides),
+                                            _mm256_slli_epi64(_mm256_srli_epi64(u, 7), 2));
+        const __m256i top = _mm256_i64gather_epi64(rows, at, 1);
+        const __m256i bottom = _mm256_i64gather_epi64(below, at, 1);
+        const __m256i wx = _mm256_and_si256(u, low7), wy = _mm256_and_si256(v, low7);
+        const __m256i wxs = _mm256_shuffle_epi8(
+            _mm256_or_si256(_mm256_slli_epi64(wx, 8), _mm256_sub_epi64(low7, wx)), spread);
+        const __m256i wys = _mm256_shuffle_epi8(wy, spread);
+        const __m256i t = _mm256_srli_epi16(
+            _mm256_add_epi16(
+                _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_shuffle_epi8(top, interleave), wxs),
+                                 _mm256_shuffle_epi8(top, first)),
+                half),
+            7);
+        const __m256i d = _mm256_srli_epi16(
+            _mm256_add_epi16(
+                _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_shuffle_epi8(bottom, interleave), wxs),
+                                 _mm256_shuffle_epi8(bottom, first)),
+                half),
+            7);
+        const __m256i r = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_add_epi16(_mm256_slli_epi16(t, 7),
+                                              _mm256_mullo_epi16(_mm256_sub_epi16(d, t), wys)),
+                             half),
+            7);
+        // Each half packs its two pixels into its low 8 bytes.
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(r, r), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + std::ptrdiff_t(g) * 16),
+                         _mm256_castsi256_si128(packed));
+        px = _mm256_add_epi64(px, qx);
+        py = _mm256_add_epi64(py, qy);
+        qx = _mm256_add_epi64(qx, rx);
+        qy = _mm256_add_epi64(qy, ry);
+    }
+    return groups * 4;
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+#undef WARP_AVX2
+#endif
+
 struct tsampler {
     const ImageView& src;
     const Homography& h;
@@ -163,6 +249,16 @@ struct tsampler {
             return base + std::ptrdiff_t(v >> 7) * stride + std::ptrdiff_t(u >> 7) * 4;
         };
         int i = 0;
+#if defined(ORVANEL_WARP_AVX2)
+        if (n >= 4 && HasAvx2()) {
+            i = InsideAvx2(out, sx, sy, n, base, stride);
+            out += std::ptrdiff_t(i) * 4;
+            n -= i;
+            sx = {sx.At(i), sx.d + sx.dd * i, sx.dd};
+            sy = {sy.At(i), sy.d + sy.dd * i, sy.dd};
+            i = 0;
+        }
+#endif
 #if defined(__SSE4_1__)
         // Two pixels at a time, each channel in a 16-bit lane: the columns by
         // a*(127 - w) + b*w + a, the rows by (t << 7) + (b - t)*w, the same

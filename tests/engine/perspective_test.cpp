@@ -408,3 +408,25 @@ TEST(WarpPerspective, RandomCorrectionsSampleNearTheExactMapAndReadOnlyThePictur
     }
     EXPECT_GT(inside, 30000);
 }
+
+// A pixel's sample depends on its position only, not on its place in the row:
+// drawn among four, two, alone, or one by one at the picture's edge (the
+// row's pixels are drawn in groups while the run lies inside the picture).
+TEST(WarpPerspective, TheSameSampleWhateverThePixelsPlaceInTheRow) {
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<double> frac(0, 1);
+    const RefPic src = RandomPic(rng, 40, 30);
+    for (int round = 0; round < 20; ++round) {
+        const double fx = 2 + frac(rng), fy = 2 + frac(rng);
+        const RefPic whole = Warp(src, 24, 20, Translation(fx, fy), 0);
+        // Shifted k columns: the same samples k pixels to the left.
+        for (int k = -4; k <= 7; ++k) {
+            SCOPED_TRACE(testing::Message() << round << ": shift " << k);
+            const int w = 24 - k;
+            const RefPic got = Warp(src, w, 20, Translation(fx + k, fy), 0);
+            for (int y = 0; y < 20; ++y)
+                for (int x = std::max(0, -k); x < w; ++x)
+                    ASSERT_EQ(got.at(x, y), whole.at(x + k, y)) << x << "," << y;
+        }
+    }
+}
