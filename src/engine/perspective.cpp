@@ -68,6 +68,8 @@ constexpr double kFar = 16777216.0;
 // to its parabola over a run that it then strays less than a 128th of a
 // pixel anywhere). A run that strays more is drawn in halves.
 constexpr int kRun = 256;
+// A run along the picture's edge is drawn in pieces this long.
+constexpr int kPiece = 16;
 constexpr std::int64_t kStray = std::int64_t(1) << 24;
 
 // Positions along a run: p at its first pixel, each step adding d, and d
@@ -365,9 +367,24 @@ struct tsampler {
             if (src.width > 1 && src.height > 1 && Within(lowX, lowY) && Within(highX, highY)) {
                 Inside(row, sx, sy, n);
             } else {
-                for (int i = 0; i < n; ++i, sx.Next(), sy.Next()) {
-                    const std::uint32_t pixel = Sample(sx.p, sy.p);
-                    std::memcpy(row + std::ptrdiff_t(i) * 4, &pixel, 4);
+                // Along the picture's edge: pieces of kPiece pixels, each
+                // drawn in groups where it lies inside, else one by one.
+                for (int i = 0; i < n; i += kPiece) {
+                    const int k = std::min(kPiece, n - i);
+                    std::uint8_t* piece = row + std::ptrdiff_t(i) * 4;
+                    Span(sx, k, lowX, highX);
+                    Span(sy, k, lowY, highY);
+                    if (src.width > 1 && src.height > 1 && Within(lowX, lowY) &&
+                        Within(highX, highY)) {
+                        Inside(piece, sx, sy, k);
+                        sx = {sx.At(k), sx.d + sx.dd * k, sx.dd};
+                        sy = {sy.At(k), sy.d + sy.dd * k, sy.dd};
+                        continue;
+                    }
+                    for (int j = 0; j < k; ++j, sx.Next(), sy.Next()) {
+                        const std::uint32_t pixel = Sample(sx.p, sy.p);
+                        std::memcpy(piece + std::ptrdiff_t(j) * 4, &pixel, 4);
+                    }
                 }
             }
             return;
