@@ -18,6 +18,7 @@
 #include "montage/autoalign.h"
 #include "montage/magnification.h"
 #include "montage/orientation.h"
+#include "montage/perspective.h"
 #include "montage/stereowindow.h"
 #include "output/cli_commands.h"
 #include "output/cli_options.h"
@@ -70,6 +71,10 @@ struct talignargs {
     int windowMode = CalcAtWindow;
     double infinityFraction = 0.0417;
     int ratioW = 0, ratioH = 0;
+    // --keystone: the views given a correction, and theirs.
+    bool keystoneSet[2] = {false, false};
+    double keystone[2][2] = {{0, 0}, {0, 0}};
+    bool perspective = true;
 };
 
 const struct {
@@ -212,6 +217,31 @@ bool ParseArgs(const QStringList& args, talignargs& a, QString& error) {
             tstep step;
             if (!StepOfName(name, step, error)) return false;
             a.steps.push_back(step);
+        } else if (o == "--keystone") {
+            QString v;
+            if (!value(i, v)) return false;
+            const QStringList parts = v.split(',');
+            bool ok = parts.size() == 3 &&
+                      (parts[0].trimmed() == "left" || parts[0].trimmed() == "right");
+            double yp[2] = {0, 0};
+            for (int k = 1; ok && k < 3; ++k) {
+                yp[k - 1] = parts[k].trimmed().toDouble(&ok);
+                ok = ok && std::isfinite(yp[k - 1]) &&
+                     std::abs(yp[k - 1]) <= kMaxHandKeystoneDegrees;
+            }
+            if (!ok) {
+                error = QString("--keystone takes left|right,YAW,PITCH with angles of at most %1 "
+                                "degrees, not '%2'")
+                            .arg(kMaxHandKeystoneDegrees)
+                            .arg(v);
+                return false;
+            }
+            const int view = parts[0].trimmed() == "left" ? 0 : 1;
+            a.keystoneSet[view] = true;
+            a.keystone[view][0] = yp[0];
+            a.keystone[view][1] = yp[1];
+        } else if (o == "--no-perspective") {
+            a.perspective = false;
         } else if (o == "--window-mode") {
             QString mode;
             if (!value(i, mode)) return false;
@@ -376,8 +406,8 @@ QString ViewName(bool left) {
 }
 
 // Runs one step; false with `error` when it refused (the exit status in `status`).
-bool RunStep(tstep step, int windowMode, tplaindisplay& display, tautoresult& matched,
-             QString& line, QString& error, int& status) {
+bool RunStep(tstep step, int windowMode, const tautooptions& autoOptions, tplaindisplay& display,
+             tautoresult& matched, QString& line, QString& error, int& status) {
     tviewpair& pair = display.Pair();
     error = StepRefusal(step, pair);
     if (!error.isEmpty()) {
@@ -427,7 +457,7 @@ bool RunStep(tstep step, int windowMode, tplaindisplay& display, tautoresult& ma
         return true;
     }
     case tstep::Auto:
-        if (!AutoAlign(display, matched, error)) {
+        if (!AutoAlign(display, matched, error, autoOptions)) {
             status = 1;
             return false;
         }
@@ -493,6 +523,22 @@ int RunAlignCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
         return fail(1);
     }
 
+    if (a.keystoneSet[0] || a.keystoneSet[1]) {
+        tplaindisplay keystoneHost(pair);
+        keystoneHost.Reload = [&loadHost, &pair] { loadHost.ReloadViews(pair.StereoType); };
+        Keystone next[2] = {pair.ImgLeft.keystone, pair.ImgRight.keystone};
+        for (int v = 0; v < 2; ++v) {
+            if (!a.keystoneSet[v]) continue;
+            const timg& view = v == 0 ? pair.ImgLeft : pair.ImgRight;
+            next[v] = Keystone{a.keystone[v][0], a.keystone[v][1], ViewFocal(view)};
+        }
+        const int before = loadHost.Messages();
+        if (!SetPairKeystones(keystoneHost, next[0], next[1]) || loadHost.Messages() != before) {
+            error = "the perspective correction could not be applied";
+            return fail(1);
+        }
+    }
+
     for (const tpointarg& p : a.points) {
         error = PointOutside(pair, p);
         if (!error.isEmpty()) return fail(2);
@@ -525,7 +571,9 @@ int RunAlignCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
         int status = 0;
         QElapsedTimer timer;
         timer.start();
-        if (!RunStep(step, a.windowMode, display, matched, line, error, status))
+        tautooptions autoOptions;
+        autoOptions.perspective = a.perspective;
+        if (!RunStep(step, a.windowMode, autoOptions, display, matched, line, error, status))
             return fail(status);
         const double seconds = double(timer.elapsed()) / 1000;
         if (seconds >= kSayAfterSeconds) {

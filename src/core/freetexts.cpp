@@ -204,6 +204,11 @@ const tfreetext kTexts[] = {
     {"ParamBadDz",
      "Facteur de grandissement invalide (dz=%1) pour la vue [%2] du Fichier de Paramètres :\n%3",
      "Invalid magnification factor (dz=%1) for the view [%2] of the parameter file:\n%3"},
+    {"ParamBadKeystone",
+     "Correction de perspective invalide pour la vue [%1] du Fichier de Paramètres :\n%2",
+     "Invalid perspective correction for the view [%1] of the parameter file:\n%2"},
+    {"KeystoneRefused", "Correction de perspective non appliquée (mémoire insuffisante) :\n%1",
+     "Perspective correction not applied (not enough memory):\n%1"},
     {"ParamNoSeparator",
      "Séparateur décimal absent du Fichier de Paramètres :\n%1\nLes valeurs de calage n'ont pas "
      "été lues.",
@@ -219,6 +224,16 @@ const tfreetext kTexts[] = {
      "the magnification %1 cannot be applied"},
     {"AutoNeedsPictures", "les deux vues doivent contenir une image",
      "both views must hold a picture"},
+    {"AutoResultKeystone",
+     "auto : %1 correspondances, %2 retenues, rotation %3°, grandissement %4, "
+     "trapèze %5°/%6°, résidu vertical RMS %7 px (pire quadrant %8 px)",
+     "auto: %1 matches, %2 inliers, rotation %3°, magnification %4, keystone %5°/%6°, "
+     "vertical residual RMS %7 px (worst quadrant %8 px)"},
+    {"AutoEmptyQuadrants", " ; aucune correspondance : %1", "; no matches: %1"},
+    {"QuadrantTopLeft", "en haut à gauche", "top left"},
+    {"QuadrantTopRight", "en haut à droite", "top right"},
+    {"QuadrantBottomLeft", "en bas à gauche", "bottom left"},
+    {"QuadrantBottomRight", "en bas à droite", "bottom right"},
     {"AutoResult",
      "auto : %1 correspondances, %2 retenues, rotation %3°, grandissement %4, "
      "résidu vertical RMS %5 px",

@@ -31,6 +31,9 @@ const QString kSeparator = QStringLiteral("separator");
 const QString kLeft = QStringLiteral("Left");
 const QString kRight = QStringLiteral("Right");
 const QString kCamera = QStringLiteral("Camera");
+const QString kPerspective = QStringLiteral("Perspective");
+// The largest keystone correction a parameter file may hold, in degrees.
+constexpr double kMaxKeystoneDegrees = 45.0;
 
 // No picture coordinate, shift or crop comes near this: pictures are limited
 // to 2^28 pixels. Larger values can only come from a damaged file, and
@@ -185,6 +188,44 @@ void ReadOrientationSection(const tinifile& file, timg& left, timg& right) {
     right.upright = file.ReadBool(kCamera, QStringLiteral("rightupright"), false);
 }
 
+// The keystone corrections, after every other section; none is written when
+// neither view has one, so such files keep their bytes.
+void WritePerspectiveSection(const tviewpair& pair, tinifile& file, QChar dec) {
+    if (pair.ImgLeft.keystone.IsNone() && pair.ImgRight.keystone.IsNone()) return;
+    for (const auto& [view, prefix] : {std::pair{&pair.ImgLeft, QStringLiteral("left")},
+                                       std::pair{&pair.ImgRight, QStringLiteral("right")}}) {
+        file.WriteFloat(kPerspective, prefix + QStringLiteral("yaw"), view->keystone.yawDegrees,
+                        dec);
+        file.WriteFloat(kPerspective, prefix + QStringLiteral("pitch"), view->keystone.pitchDegrees,
+                        dec);
+        file.WriteFloat(kPerspective, prefix + QStringLiteral("focal"), view->keystone.focal, dec);
+    }
+}
+
+// False, with the section's name in `bad`, when a correction is not one a
+// camera held by hand could need or its focal length is not a length.
+bool ReadPerspectiveSection(const tinifile& file, QChar dec, timg& left, timg& right,
+                            QString& bad) {
+    for (const auto& [view, prefix] :
+         {std::pair{&left, QStringLiteral("left")}, std::pair{&right, QStringLiteral("right")}}) {
+        Keystone k;
+        k.yawDegrees = file.ReadFloat(kPerspective, prefix + QStringLiteral("yaw"), 0, dec);
+        k.pitchDegrees = file.ReadFloat(kPerspective, prefix + QStringLiteral("pitch"), 0, dec);
+        k.focal = file.ReadFloat(kPerspective, prefix + QStringLiteral("focal"), 0, dec);
+        const bool sound =
+            std::isfinite(k.yawDegrees) && std::isfinite(k.pitchDegrees) &&
+            std::abs(k.yawDegrees) <= kMaxKeystoneDegrees &&
+            std::abs(k.pitchDegrees) <= kMaxKeystoneDegrees &&
+            (k.IsNone() || (std::isfinite(k.focal) && k.focal > 0 && k.focal <= kMaxParamValue));
+        if (!sound) {
+            bad = view == &left ? kLeft : kRight;
+            return false;
+        }
+        view->keystone = k.IsNone() ? Keystone{} : k;
+    }
+    return true;
+}
+
 bool ParamFileCanHoldNames(const tviewpair& pair) {
     for (const timg* v : {&pair.ImgLeft, &pair.ImgRight})
         for (const QChar c : v->filename)
@@ -219,6 +260,7 @@ bool WriteParams(const tviewpair& pair, const QString& fileName, bool withDialog
     if (!WriteSection(pair.ImgLeft, file, kLeft, separators)) return false;
     if (!WriteSection(pair.ImgRight, file, kRight, separators)) return false;
     WriteOrientationSection(pair, file);
+    WritePerspectiveSection(pair, file, separators.decimal);
     if (!file.SaveAs(name)) return false;
     PrmFileName = name;
     settings.OpenDirPrm = folder;
@@ -259,6 +301,15 @@ tparamread ReadParams(tviewpair& pair, const QString& fileName, bool withImages,
         sectionsRead = ReadSection(left, file, kLeft, withImages, current);
         sectionsRead = ReadSection(right, file, kRight, withImages, current) && sectionsRead;
         ReadOrientationSection(file, left, right);
+        {
+            const QString decimal =
+                file.ReadString(kSeparator, QStringLiteral("decimal"), QString(current.decimal));
+            QString bad;
+            if (!decimal.isEmpty() && !ReadPerspectiveSection(file, decimal[0], left, right, bad)) {
+                host.ShowMessage(FreeText("ParamBadKeystone").arg(bad, fileName));
+                return tparamread::Refused;
+            }
+        }
 
         for (const auto& [view, section] : {std::pair{&left, kLeft}, std::pair{&right, kRight}}) {
             if (view->dz >= kMinDz && view->dz <= kMaxDz) continue;

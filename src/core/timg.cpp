@@ -17,6 +17,7 @@ void timg::Create() {
     bitmap = QImage();
     filename.clear();
     upright = false;
+    keystone = Keystone{};
     Reset();
 }
 

@@ -2,6 +2,8 @@
 // parameters and its 14 named points.
 #pragma once
 
+#include "engine/perspective.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -76,6 +78,11 @@ public:
     // The ICC profile of the bitmap's colours (empty: sRGB): the file's own,
     // or the left view's once the right view's colours were converted to it.
     QByteArray icc;
+    // The keystone correction the bitmap carries: the picture as read (and
+    // turned as `autorot` and `mirror` say) resampled through it, before the
+    // reduction by dz. The points refer to the corrected picture. It belongs
+    // to the picture: Reset keeps it, a newly opened picture has none.
+    Keystone keystone;
 
     void Create();
     void Reset();

@@ -331,6 +331,7 @@ tviewslot& tdisplaystate::SlotAt(double x, double y, double& rx, double& ry) {
 void tdisplaystate::ClearView(timg& view) {
     if (!view.bitmap.isNull()) view.bitmap.fill(0xFF000000u);
     view.Reset();
+    view.keystone = Keystone{};
     view.filename.clear();
     Pair.StereoType = KindNone;
     Pair.ImageInfo = QString::fromUtf8(NoPictureText);

@@ -48,7 +48,7 @@ inline std::uint32_t Gather(std::uint64_t v) {
 // shift moves each lane's low bits into the top of the lane below: the mask
 // clears them before the result is mixed again.
 inline std::uint64_t Mix(std::uint64_t a, std::uint64_t b, std::uint64_t w) {
-    return (a * (128 - w) + b * w + 0x0040004000400040ull) >> 7 & 0x00FF00FF00FF00FFull;
+    return ((a * (128 - w) + b * w + 0x0040004000400040ull) >> 7) & 0x00FF00FF00FF00FFull;
 }
 
 // Positions are fixed point, 2^32 to the pixel; a sample at P lies

@@ -7,6 +7,7 @@
 #include "core/paths.h"
 #include "core/settings.h"
 #include "core/stereokinds.h"
+#include "core/viewkeystone.h"
 #include "input/colourprofile.h"
 #include "input/composite.h"
 #include "input/exiforientation.h"
@@ -63,6 +64,7 @@ void tviewloader::InstallViewImage(timg& View, const QString& FileName) {
     View.filename.clear();
     if (!Reloading) {
         View.Reset();
+        View.keystone = Keystone{};
         View.upright = host_.ReadUpright();
         host_.ResetSlot(View);
     }
@@ -423,6 +425,7 @@ void tviewloader::ReloadViews(int Kind) {
 
     const QString leftName = left.filename;
     const QString rightName = right.filename;
+    const qint64 leftBefore = left.bitmap.cacheKey(), rightBefore = right.bitmap.cacheKey();
     switch (Kind) {
     case KindPair:
         pair.StereoType = KindPair;
@@ -466,6 +469,17 @@ void tviewloader::ReloadViews(int Kind) {
         break;
     }
 
+    // A picture read again takes its keystone correction before its
+    // reduction; one that could not be read keeps the picture it had.
+    for (timg* view : {&left, &right}) {
+        const qint64 before = view == &left ? leftBefore : rightBefore;
+        if (Kind == KindParams || view->keystone.IsNone() || view->bitmap.cacheKey() == before)
+            continue;
+        if (!WarpViewPicture(*view)) {
+            MoveKeystonePoints(*view, Keystone{});
+            host_.ShowMessage(FreeText("KeystoneRefused").arg(view->filename));
+        }
+    }
     for (timg* view : {&left, &right}) {
         if (view->dz == 1.0) continue;
         view->scale = 1.0;

@@ -8,6 +8,7 @@
 #include "montage/alignment.h"
 #include "montage/featurematch.h"
 #include "montage/magnification.h"
+#include "montage/perspective.h"
 #include "montage/stereowindow.h"
 
 #include <algorithm>
@@ -59,16 +60,38 @@ double FarAlongWidth(double cx, double width) {
     return std::clamp(x, 0.05 * width, 0.95 * width);
 }
 
+// The inliers' vertical RMS by quadrant of the left picture.
+void QuadrantRms(tpairfit& p, int width, int height) {
+    double sum[4] = {0, 0, 0, 0};
+    int count[4] = {0, 0, 0, 0};
+    for (size_t i = 0; i < p.matches.size(); ++i) {
+        if (!p.fit.inlier[i]) continue;
+        const tpointmatch& q = p.matches[i];
+        const int k = (q.xl < width / 2.0 ? 0 : 1) + (q.yl < height / 2.0 ? 0 : 2);
+        const double r = p.fit.model.Residual(q);
+        sum[k] += r * r;
+        ++count[k];
+    }
+    for (int k = 0; k < 4; ++k) p.quadrantRms[k] = count[k] ? std::sqrt(sum[k] / count[k]) : -1;
+}
+
 } // namespace
 
 tpairfit MatchAndFit(const QImage& left, const QImage& right,
-                     const std::function<void(const char*, double)>& stageDone) {
+                     const std::function<void(const char*, double)>& stageDone,
+                     const tautooptions& autoOptions, double leftFocal, double rightFocal) {
     tpairfit p;
     tmatchoptions options;
     options.stageDone = stageDone;
     p.matches = MatchViews(left, right, options);
     const auto start = std::chrono::steady_clock::now();
-    if (p.matches.size() >= 3) p.fitted = RobustVerticalFit(p.matches, FirstThreshold(left), p.fit);
+    if (p.matches.size() >= 3) {
+        (void)autoOptions;
+        (void)leftFocal;
+        (void)rightFocal;
+        p.fitted = RobustVerticalFit(p.matches, FirstThreshold(left), p.fit);
+    }
+    if (p.fitted) QuadrantRms(p, left.width(), left.height());
     if (stageDone)
         stageDone("fit",
                   std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
@@ -86,16 +109,35 @@ QString FitRefusal(const tpairfit& p) {
 }
 
 QString AutoResultLine(const tautoresult& r) {
-    return FreeText("AutoResult")
-        .arg(r.matches)
-        .arg(r.inliers)
-        .arg(Number(r.rotationDegrees, 3))
-        .arg(Number(r.magnification, 4))
-        .arg(Number(r.rms, 2));
+    double worst = 0;
+    QStringList empty;
+    static const char* const kQuadrants[4] = {"QuadrantTopLeft", "QuadrantTopRight",
+                                              "QuadrantBottomLeft", "QuadrantBottomRight"};
+    for (int k = 0; k < 4; ++k) {
+        if (r.quadrantRms[k] < 0)
+            empty << FreeText(kQuadrants[k]);
+        else
+            worst = std::max(worst, r.quadrantRms[k]);
+    }
+    QString line = FreeText("AutoResultKeystone")
+                       .arg(r.matches)
+                       .arg(r.inliers)
+                       .arg(Number(r.rotationDegrees, 3))
+                       .arg(Number(r.magnification, 4))
+                       .arg(Number(r.yawDegrees, 2))
+                       .arg(Number(r.pitchDegrees, 2))
+                       .arg(Number(r.rms, 2))
+                       .arg(Number(worst, 2));
+    if (!empty.isEmpty() && empty.size() < 4)
+        line += FreeText("AutoEmptyQuadrants").arg(empty.join(QStringLiteral(", ")));
+    return line;
 }
 
-bool MatchPairWaiting(talignhost& host, tpairfit& fit, QString& error) {
+bool MatchPairWaiting(talignhost& host, tpairfit& fit, QString& error,
+                      const tautooptions& options) {
     tviewpair& pair = host.Pair();
+    const double leftFocal = options.perspective ? ViewFocal(pair.ImgLeft) : 0;
+    const double rightFocal = options.perspective ? ViewFocal(pair.ImgRight) : 0;
     // Shared copies: the window may change the views while the worker reads.
     const QImage left = pair.ImgLeft.bitmap, right = pair.ImgRight.bitmap;
     if (left.isNull() || right.isNull() || left.width() < 16 || left.height() < 16 ||
@@ -109,9 +151,9 @@ bool MatchPairWaiting(talignhost& host, tpairfit& fit, QString& error) {
         // Whatever the matching throws (the library's limits, the memory)
         // becomes the command's refusal, never the end of the program.
         try {
-            fit = MatchAndFit(left, right, [&host](const char* stage, double s) {
-                host.StageDone(stage, s);
-            });
+            fit = MatchAndFit(
+                left, right, [&host](const char* stage, double s) { host.StageDone(stage, s); },
+                options, leftFocal, rightFocal);
         } catch (const std::exception& e) {
             fault = FreeText("AutoMatchFault").arg(QString::fromLocal8Bit(e.what()).trimmed());
         } catch (...) {
@@ -136,15 +178,35 @@ bool MatchPairWaiting(talignhost& host, tpairfit& fit, QString& error) {
     return true;
 }
 
-bool AutoAlign(talignhost& host, tautoresult& result, QString& error) {
-    tpairfit p;
-    if (!MatchPairWaiting(host, p, error)) return false;
-    error = FitRefusal(p);
-    if (!error.isEmpty()) return false;
-
+bool AutoAlign(talignhost& host, tautoresult& result, QString& error, const tautooptions& options) {
     tviewpair& pair = host.Pair();
     timg& left = pair.ImgLeft;
     timg& right = pair.ImgRight;
+    // The matching sees the pictures as read: an earlier correction is
+    // undone first, and comes back when the fit is refused.
+    const bool corrected =
+        !left.keystone.IsNone() || !right.keystone.IsNone() || left.dz != 1 || right.dz != 1;
+    const tviewpair before = pair;
+    auto refuse = [&] {
+        if (corrected) {
+            pair = before;
+            host.Compose();
+        }
+        return false;
+    };
+    if (corrected) {
+        CancelKeystones(host);
+        if (left.dz != 1 || right.dz != 1) CancelMagnification(host);
+    }
+    tpairfit p;
+    if (!MatchPairWaiting(host, p, error, options)) return refuse();
+    error = FitRefusal(p);
+    if (!error.isEmpty()) return refuse();
+    if (!SetPairKeystones(host, p.left, p.right)) {
+        error = FreeText("AutoNoMatches");
+        return refuse();
+    }
+
     const tverticalmodel& m = p.fit.model;
 
     // The full similarity of the model: its horizontal shift is the median
@@ -243,6 +305,9 @@ bool AutoAlign(talignhost& host, tautoresult& result, QString& error) {
     result.rotationDegrees = Degrees(right.rot - left.rot);
     result.magnification = scale;
     result.rms = p.fit.rms;
+    result.yawDegrees = p.yawDegrees;
+    result.pitchDegrees = p.pitchDegrees;
+    std::copy(std::begin(p.quadrantRms), std::end(p.quadrantRms), std::begin(result.quadrantRms));
     // The inliers follow the bitmaps: read at dz, now at the views' dz.
     for (size_t i = 0; i < p.matches.size(); ++i) {
         if (!p.fit.inlier[i]) continue;
@@ -276,7 +341,9 @@ bool AutoWindow(talignhost& host, tautoresult& last, QString& error) {
     if (last.inliersNow.empty() || last.leftKey != left.bitmap.cacheKey() ||
         last.rightKey != right.bitmap.cacheKey()) {
         tpairfit p;
-        if (!MatchPairWaiting(host, p, error)) return false;
+        tautooptions plain;
+        plain.perspective = false;
+        if (!MatchPairWaiting(host, p, error, plain)) return false;
         error = FitRefusal(p);
         if (!error.isEmpty()) return false;
         last = tautoresult{};

@@ -4,6 +4,7 @@
 // on them; the stereo window can then stand at the nearest detail.
 #pragma once
 
+#include "engine/perspective.h"
 #include "montage/verticalfit.h"
 
 #include <QImage>
@@ -24,16 +25,32 @@ constexpr double kMaxAutoScaleChange = 0.25;
 // A magnification closer to 1 than this is left alone (no d1, d2).
 constexpr double kMinAutoScaleChange = 0.001;
 
+// What "Calage automatique" fits besides the turn, the height and the
+// magnification.
+struct tautooptions {
+    // Each view's keystone (perspective correction); false: today's model.
+    bool perspective = true;
+};
+
 // The matching and the fit of two pictures, without changing any view.
 struct tpairfit {
     std::vector<tpointmatch> matches;
     trobustfit fit;
     bool fitted = false;
+    // The perspective corrections the fit gives the views (none without
+    // perspective); `fit` and `matches` are then in the corrected pictures.
+    Keystone left, right;
+    // The relative keystone (the right view's correction less the left's).
+    double yawDegrees = 0, pitchDegrees = 0;
+    // The inliers' vertical RMS by quadrant of the left picture (top-left,
+    // top-right, bottom-left, bottom-right); -1 where there is none.
+    double quadrantRms[4] = {-1, -1, -1, -1};
 };
 // `stageDone`, when set, hears of each stage as it ends (the matching's own,
 // then "fit"), on the thread that matches.
 tpairfit MatchAndFit(const QImage& left, const QImage& right,
-                     const std::function<void(const char*, double)>& stageDone = {});
+                     const std::function<void(const char*, double)>& stageDone = {},
+                     const tautooptions& options = {}, double leftFocal = 0, double rightFocal = 0);
 
 // Why a fit cannot be used; empty when it can.
 QString FitRefusal(const tpairfit& pair);
@@ -46,7 +63,10 @@ struct tautoresult {
     // one, both as the pictures were read.
     double rotationDegrees = 0;
     double magnification = 1;
+    // The keystone: the right view's correction less the left one's.
+    double yawDegrees = 0, pitchDegrees = 0;
     double rms = 0;
+    double quadrantRms[4] = {-1, -1, -1, -1};
     // The inliers in the views' bitmaps as they are after the alignment, and
     // the bitmaps they belong to.
     std::vector<tpointmatch> inliersNow;
@@ -54,19 +74,22 @@ struct tautoresult {
     qint64 rightKey = 0;
 };
 
-// "auto: N matches, M inliers, rotation R°, magnification K, vertical
-// residual RMS E px".
+// "auto: N matches, M inliers, rotation R°, magnification K, keystone Y°/P°,
+// vertical residual RMS E px (worst quadrant Q px)", and the quadrants with
+// no match when there are some.
 QString AutoResultLine(const tautoresult& r);
 
 // The pair's matching in a worker thread while the host's events keep
 // running; false with `error` when the pictures are missing or changed
 // meanwhile.
-bool MatchPairWaiting(talignhost& host, tpairfit& fit, QString& error);
+bool MatchPairWaiting(talignhost& host, tpairfit& fit, QString& error,
+                      const tautooptions& options = {});
 
 // Matches the pair, fits it and aligns it through the ordinary points and
 // commands. False with `error` ("no reliable matches", ...) and nothing
 // changed when the fit cannot be trusted.
-bool AutoAlign(talignhost& host, tautoresult& result, QString& error);
+bool AutoAlign(talignhost& host, tautoresult& result, QString& error,
+               const tautooptions& options = {});
 
 // W1 on the nearest robust detail (the largest crossed disparity among the
 // inliers, the closest 2 % left out) and the window placed there with no

@@ -8,6 +8,7 @@
 #include "core/viewops.h"
 #include "input/picturelimits.h"
 #include "montage/alignment.h"
+#include "montage/perspective.h"
 
 #include <cmath>
 
@@ -142,6 +143,7 @@ void CancelMagnification(talignhost& host) {
 
 void CancelGeometry(talignhost& host) {
     gBusy = false;
+    CancelKeystones(host);
     CancelMagnification(host);
 }
 

@@ -131,6 +131,44 @@ bool FitVerticalModel(const std::vector<tpointmatch>& matches, const std::vector
     return std::isfinite(model.a) && std::isfinite(model.b) && std::isfinite(model.t);
 }
 
+bool FitVerticalModelWeighted(const std::vector<tpointmatch>& matches,
+                              const std::vector<double>& weights, tverticalmodel& model) {
+    if (weights.size() != matches.size()) return false;
+    double sw = 0, mx = 0, my = 0, ml = 0;
+    int n = 0;
+    for (size_t i = 0; i < matches.size(); ++i) {
+        const double w = weights[i];
+        if (!std::isfinite(w)) return false;
+        if (!(w > 0)) continue;
+        sw += w;
+        mx += w * matches[i].xr;
+        my += w * matches[i].yr;
+        ml += w * matches[i].yl;
+        ++n;
+    }
+    if (n < 3 || !(sw > 0)) return false;
+    mx /= sw;
+    my /= sw;
+    ml /= sw;
+    double sxx = 0, sxy = 0, syy = 0, sxl = 0, syl = 0;
+    for (size_t i = 0; i < matches.size(); ++i) {
+        const double w = weights[i];
+        if (!(w > 0)) continue;
+        const double x = matches[i].xr - mx, y = matches[i].yr - my, l = matches[i].yl - ml;
+        sxx += w * x * x;
+        sxy += w * x * y;
+        syy += w * y * y;
+        sxl += w * x * l;
+        syl += w * y * l;
+    }
+    const double det = sxx * syy - sxy * sxy;
+    if (!(det > 1e-9 * std::max(sxx, syy) * std::max(sxx, syy))) return false;
+    model.a = (sxl * syy - syl * sxy) / det;
+    model.b = (syl * sxx - sxl * sxy) / det;
+    model.t = ml - model.a * mx - model.b * my;
+    return std::isfinite(model.a) && std::isfinite(model.b) && std::isfinite(model.t);
+}
+
 bool RobustVerticalFit(const std::vector<tpointmatch>& matches, double threshold, trobustfit& fit,
                        std::uint32_t seed) {
     fit = trobustfit{};

@@ -33,6 +33,11 @@ struct tverticalmodel {
 bool FitVerticalModel(const std::vector<tpointmatch>& matches, const std::vector<char>& use,
                       tverticalmodel& model);
 
+// The same least squares with a weight per match (zero or less leaves the
+// match out); false as above, or when the weights are not finite.
+bool FitVerticalModelWeighted(const std::vector<tpointmatch>& matches,
+                              const std::vector<double>& weights, tverticalmodel& model);
+
 struct trobustfit {
     tverticalmodel model;
     std::vector<char> inlier;

@@ -20,8 +20,9 @@ const char* const kAlignDescription =
     "writes the alignment as a parameter file. Steps: level, rotate, orient-right, "
     "orient-left, orient-both, orient-vertical, orient-horizontal, magnify, window, "
     "window-cancel, auto, auto-window. auto matches details between the views, fits "
-    "their turn, height and magnification and places C, A1 (and d1, d2) so that "
-    "level, magnify and rotate reproduce the fit; auto-window puts W1 on the nearest "
+    "their turn, height, magnification and keystone, gives each view half the "
+    "keystone as a perspective correction and places C, A1 (and d1, d2) so that "
+    "level, magnify and rotate reproduce the rest of the fit; auto-window puts W1 on the nearest "
     "matched detail and runs window in its zero mode. Without a reliable fit they "
     "stop with \"no reliable matches\" (exit 1). window shifts the right view so "
     "that W1 (else C, else the picture centres) shows the offset of the window "
@@ -51,6 +52,14 @@ const std::vector<tclicommand> kCommands = {
           "picture coordinates of the left and the right view; may be repeated",
           "no points"},
          {"--current", "left|right", "the view that stays where it is", "left"},
+         {"--keystone", "VIEW,YAW,PITCH",
+          "gives a view (left or right) a perspective correction: the picture as its camera "
+          "would see it turned by YAW (horizontal keystone) and PITCH (vertical keystone) "
+          "degrees about its centre; applied before --point and the steps; 0,0 removes it",
+          "the parameter file's, else none"},
+         {"--no-perspective", "",
+          "auto fits only the turn, the height and the magnification, with no keystone",
+          "auto fits the keystone too"},
          {"--do", "STEP", "runs a step; may be repeated, the steps run in order", "no step"},
          {"--window-mode", "MODE",
           "the offset window shows: zero, user-width, film-height, digital-height or "

@@ -195,10 +195,11 @@ TEST(AutoAlignCommand, WindowStandsOnTheNearestDetail) {
     std::fclose(out);
     std::fclose(err);
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines[0].contains(
-        QRegularExpression("^auto: \\d+ matches, \\d+ inliers, rotation -?0\\.0\\d\\d°, "
-                           "magnification (1\\.000\\d|0\\.999\\d), "
-                           "vertical residual RMS 0\\.\\d\\d px$")))
+    EXPECT_TRUE(lines[0].contains(QRegularExpression(
+        "^auto: \\d+ matches, \\d+ inliers, rotation -?0\\.0\\d\\d°, "
+        "magnification (1\\.000\\d|0\\.999\\d), "
+        "keystone -?\\d+\\.\\d\\d°/-?\\d+\\.\\d\\d°, "
+        "vertical residual RMS 0\\.\\d\\d px \\(worst quadrant 0\\.\\d\\d px\\)$")))
         << lines[0].toStdString();
     EXPECT_TRUE(lines[1].startsWith("auto-window: W1 ")) << lines[1].toStdString();
     const tinifile f(prm);

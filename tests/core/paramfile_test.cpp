@@ -779,3 +779,66 @@ TEST_F(ParamFile, SaveAndOpenCommandsGoThroughTheirDialogs) {
     EXPECT_EQ(pair.ImgRight.filename, "D:\\Photos\\IMG_1235.JPG");
     EXPECT_EQ(settings_.OpenDirPrm, Path("prm"));
 }
+
+TEST_F(ParamFile, PerspectiveSectionComesLastAndReadsBackWithEitherSeparator) {
+    tviewpair pair = SamplePair();
+    pair.ImgLeft.keystone = Keystone{-0.75, 0.5, 4321.5};
+    pair.ImgRight.keystone = Keystone{0.75, -0.5, 2000};
+    for (const QChar dec : {QChar(u'.'), QChar(u',')}) {
+        const QString path = Path("keystone.prm");
+        QFile::remove(path);
+        ASSERT_TRUE(WriteParams(pair, path, false, host_, settings_, {dec, u' '}));
+        const QByteArray text = ReadAll(path);
+        const QByteArray expected = QByteArray("[Perspective]\nleftyaw=-0") + char(dec.unicode()) +
+                                    "75\nleftpitch=0" + char(dec.unicode()) + "5\nleftfocal=4321" +
+                                    char(dec.unicode()) + "5\nrightyaw=0" + char(dec.unicode()) +
+                                    "75\nrightpitch=-0" + char(dec.unicode()) +
+                                    "5\nrightfocal=2000\n";
+        EXPECT_TRUE(text.endsWith(expected)) << text.right(200).toStdString();
+        tviewpair read;
+        ASSERT_EQ(ReadParams(read, path, true, host_, settings_, {u'.', u','}), tparamread::Read);
+        EXPECT_EQ(read.ImgLeft.keystone.yawDegrees, -0.75);
+        EXPECT_EQ(read.ImgLeft.keystone.pitchDegrees, 0.5);
+        EXPECT_EQ(read.ImgLeft.keystone.focal, 4321.5);
+        EXPECT_EQ(read.ImgRight.keystone.yawDegrees, 0.75);
+        EXPECT_EQ(read.ImgRight.keystone.focal, 2000);
+    }
+    // Without corrections the file has no such section, and a file without it
+    // reads as no correction even over views that had one.
+    const QString plain = Path("plain.prm");
+    ASSERT_TRUE(WriteParams(SamplePair(), plain, false, host_, settings_, {u'.', u','}));
+    EXPECT_FALSE(ReadAll(plain).contains("Perspective"));
+    tviewpair read = pair;
+    ASSERT_EQ(ReadParams(read, plain, true, host_, settings_, {u'.', u','}), tparamread::Read);
+    EXPECT_TRUE(read.ImgLeft.keystone.IsNone());
+    EXPECT_TRUE(read.ImgRight.keystone.IsNone());
+}
+
+TEST_F(ParamFile, PerspectiveThatNoCameraNeedsIsRefusedAndThePairKept) {
+    const struct {
+        const char* lines;
+        const char* view;
+    } cases[] = {
+        {"leftyaw=46\nleftfocal=1000\n", "[Left]"},
+        {"rightpitch=-45,5\nrightfocal=1000\n", "[Right]"},
+        {"rightyaw=1\nrightfocal=0\n", "[Right]"},
+        {"leftyaw=1\nleftfocal=-5\n", "[Left]"},
+        {"rightyaw=1\nrightfocal=1E12\n", "[Right]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        tfakehost host(settings_);
+        tviewpair pair;
+        pair.ImgLeft.filename = "mine.jpg";
+        pair.ImgLeft.keystone = Keystone{1, 0, 800};
+        const QString path = Write("bad.prm", QByteArray("[separator]\ndecimal=,\n[Left]\nposx=1\n"
+                                                         "[Perspective]\n") +
+                                                  c.lines);
+        EXPECT_EQ(ReadParams(pair, path, true, host, settings_, {u'.', u','}), tparamread::Refused);
+        EXPECT_EQ(pair.ImgLeft.filename, "mine.jpg");
+        EXPECT_EQ(pair.ImgLeft.keystone.yawDegrees, 1);
+        ASSERT_EQ(host.Messages.size(), 1);
+        EXPECT_TRUE(host.Messages[0].contains(c.view)) << host.Messages[0].toStdString();
+        EXPECT_TRUE(host.Reloads.empty());
+    }
+}

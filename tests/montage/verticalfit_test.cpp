@@ -109,3 +109,35 @@ TEST(AutoWindowChoice, NearestRobustDetailLeavesTheClosestTwoPercentOut) {
     }
     EXPECT_EQ(NearestRobustIndex({}), -1);
 }
+
+TEST(VerticalFit, AWeightCountsAsTheMatchRepeated) {
+    // Weights 1, 1, 1, 3 give the model of the fourth match written three
+    // times; a weight of zero leaves a match out as a cleared use flag does.
+    const std::vector<tpointmatch> m = {Match(0, 0, 0), Match(10, 0, 1), Match(0, 10, 10),
+                                        Match(10, 10, 12)};
+    std::vector<tpointmatch> repeated = m;
+    repeated.push_back(m[3]);
+    repeated.push_back(m[3]);
+    const struct {
+        const char* what;
+        std::vector<double> weights;
+        std::vector<tpointmatch> same;
+    } cases[] = {
+        {"weight three", {1, 1, 1, 3}, repeated},
+        {"weight zero", {1, 1, 1, 0}, {m[0], m[1], m[2]}},
+        {"all halved", {0.5, 0.5, 0.5, 0.5}, m},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tverticalmodel weighted, plain;
+        ASSERT_TRUE(FitVerticalModelWeighted(m, c.weights, weighted));
+        ASSERT_TRUE(FitVerticalModel(c.same, {}, plain));
+        EXPECT_NEAR(weighted.a, plain.a, 1e-12);
+        EXPECT_NEAR(weighted.b, plain.b, 1e-12);
+        EXPECT_NEAR(weighted.t, plain.t, 1e-12);
+    }
+    tverticalmodel model;
+    EXPECT_FALSE(FitVerticalModelWeighted(m, {1, 1, 0, 0}, model));
+    EXPECT_FALSE(FitVerticalModelWeighted(m, {1, 1, 1}, model));
+    EXPECT_FALSE(FitVerticalModelWeighted(m, {1, 1, 1, NAN}, model));
+}

@@ -1,0 +1,71 @@
+// The keystone corrections of the views: set by hand, from the automatic
+// alignment's fit, or cancelled; the points follow and the pair is read again.
+#include "montage/perspective.h"
+
+#include "core/viewkeystone.h"
+#include "core/viewpair.h"
+#include "montage/alignment.h"
+
+#include <cmath>
+
+namespace {
+
+bool Acceptable(const Keystone& k) {
+    return std::isfinite(k.yawDegrees) && std::isfinite(k.pitchDegrees) &&
+           std::abs(k.yawDegrees) <= kMaxHandKeystoneDegrees &&
+           std::abs(k.pitchDegrees) <= kMaxHandKeystoneDegrees &&
+           (k.IsNone() || (std::isfinite(k.focal) && k.focal > 0));
+}
+
+bool Same(const Keystone& a, const Keystone& b) {
+    if (a.IsNone() && b.IsNone()) return true;
+    return a.yawDegrees == b.yawDegrees && a.pitchDegrees == b.pitchDegrees && a.focal == b.focal;
+}
+
+} // namespace
+
+double ViewFocal(const timg& view) {
+    if (view.keystone.focal > 0 && std::isfinite(view.keystone.focal)) return view.keystone.focal;
+    double w = 0, h = 0;
+    ViewSizeAsRead(view, w, h);
+    return DefaultFocal(int(w), int(h));
+}
+
+bool SetPairKeystones(talignhost& host, const Keystone& left, const Keystone& right) {
+    if (!Acceptable(left) || !Acceptable(right)) return false;
+    tviewpair& pair = host.Pair();
+    const Keystone next[2] = {left.IsNone() ? Keystone{} : left,
+                              right.IsNone() ? Keystone{} : right};
+    timg* views[2] = {&pair.ImgLeft, &pair.ImgRight};
+    bool reload = false;
+    for (int i = 0; i < 2; ++i) {
+        timg& v = *views[i];
+        if (Same(v.keystone, next[i])) continue;
+        if (v.filename.isEmpty() || v.bitmap.isNull()) {
+            // Nothing to read again: the picture on screen is resampled.
+            if (!RewarpView(v, next[i])) return false;
+        } else {
+            MoveKeystonePoints(v, next[i]);
+            reload = true;
+        }
+    }
+    if (reload) {
+        const bool leftWasCurrent = host.LeftIsCurrent();
+        host.ReloadViews();
+        host.MakeCurrent(leftWasCurrent);
+    }
+    host.Compose();
+    return true;
+}
+
+bool SetViewKeystone(talignhost& host, bool left, double yawDegrees, double pitchDegrees) {
+    tviewpair& pair = host.Pair();
+    timg& view = left ? pair.ImgLeft : pair.ImgRight;
+    Keystone k{yawDegrees, pitchDegrees, ViewFocal(view)};
+    const Keystone other = left ? pair.ImgRight.keystone : pair.ImgLeft.keystone;
+    return left ? SetPairKeystones(host, k, other) : SetPairKeystones(host, other, k);
+}
+
+void CancelKeystones(talignhost& host) {
+    SetPairKeystones(host, Keystone{}, Keystone{});
+}
