@@ -48,8 +48,14 @@ double DefaultFocal(int width, int height);
 
 // Resamples `src` through the correction into `dst` (both 32-bit, the same
 // size or not): each destination pixel (x, y) takes the bilinear sample of
-// `src` at dstToSrc(x, y); pixels whose sample falls outside the picture
-// become `background` (a pixel word, 0xAARRGGBB). Splits the rows over the
-// engine's threads; the result does not depend on their number.
+// `src` at dstToSrc(x, y), weighted in 128ths of a pixel, the pair of columns
+// mixed first (a half-pixel shift gives (a + b + 1) / 2); along a row the
+// positions are stepped from a few exactly mapped ones and stay within a
+// 128th of a pixel of the exact map. Pixels whose sample falls outside the
+// picture (more than half a pixel beyond its outer pixels' centres, or
+// beyond the horizon) become `background` (a pixel word, 0xAARRGGBB); all of
+// them do for an empty or 24-bit `src` or a matrix that is not finite.
+// Splits the rows over the engine's threads; the result does not depend on
+// their number.
 void WarpPerspective(const ImageView& src, const ImageView& dst, const Homography& dstToSrc,
                      std::uint32_t background);

@@ -3,9 +3,8 @@
 #include "input/exiforientation.h"
 
 #include "core/viewops.h"
-#include "input/mpofile.h"
+#include "input/exifhead.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -16,34 +15,8 @@
 #include <exiv2/exiv2.hpp>
 
 #include <algorithm>
-#include <mutex>
-#include <vector>
 
 namespace {
-
-// A picture's EXIF lies in its APP1 segment, within the first 64 KiB after
-// its start; what follows (other segments, the scan data) is not needed.
-constexpr std::size_t kHeadBytes = 256 * 1024;
-
-void QuietExiv2() {
-    static std::once_flag once;
-    std::call_once(once, [] { Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute); });
-}
-
-// True when the JPEG head holds an APP1 segment starting "Exif": only then is
-// an EXIF that exiv2 cannot read worth a word.
-bool HasExifSegment(const std::uint8_t* data, std::size_t size) {
-    std::size_t i = 2;
-    while (i + 10 <= size && data[i] == 0xFF) {
-        const std::uint8_t marker = data[i + 1];
-        if (marker == 0xDA || marker == 0xD9) return false;
-        const std::size_t length = std::size_t(data[i + 2]) << 8 | data[i + 3];
-        if (marker == 0xE1 && std::equal(data + i + 4, data + i + 8, "Exif")) return true;
-        if (length < 2) return false;
-        i += 2 + length;
-    }
-    return false;
-}
 
 // Qt's transformations as EXIF numbers them (QImageIOHandler::Transformation:
 // bit 1 mirror, 2 flip, 4 a quarter turn clockwise, applied mirror first).
@@ -56,7 +29,7 @@ int OrientationOfTransform(QImageIOHandler::Transformations t) {
 
 int JpegOrientation(const std::uint8_t* data, std::size_t size, QString* problem) {
     if (data == nullptr || size < 4 || data[0] != 0xFF || data[1] != 0xD8) return 1;
-    const std::size_t head = std::min(size, kHeadBytes);
+    const std::size_t head = std::min(size, kExifHeadBytes);
     if (!HasExifSegment(data, head)) return 1;
     QuietExiv2();
     try {
@@ -85,30 +58,15 @@ int PictureFileOrientation(const QString& fileName, int picture, QString* proble
         if (!reader.canRead()) return 1;
         return OrientationOfTransform(reader.transformation());
     }
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) return 1;
-    if (picture <= 0 || !IsMpoFileName(fileName)) {
-        const QByteArray head = file.read(qint64(kHeadBytes));
-        return JpegOrientation(reinterpret_cast<const std::uint8_t*>(head.constData()),
-                               std::size_t(head.size()), problem);
-    }
-    const qint64 size = file.size();
-    const std::uint8_t* data = size > 0 ? file.map(0, size) : nullptr;
-    if (data == nullptr) return 1;
-    std::vector<tmpopicture> pictures;
-    FindMpoPictures(data, std::size_t(size), pictures, std::size_t(picture) + 1);
-    int orientation = 1;
-    if (std::size_t(picture) < pictures.size()) {
-        const tmpopicture& p = pictures[std::size_t(picture)];
-        // A camera writes the orientation in the first picture's EXIF; a
-        // second picture without EXIF of its own was held the same way.
-        if (HasExifSegment(data + p.offset, std::min(p.size, kHeadBytes)))
-            orientation = JpegOrientation(data + p.offset, p.size, problem);
-        else if (!pictures.empty())
-            orientation = JpegOrientation(data, pictures[0].size, problem);
-    }
-    file.unmap(const_cast<std::uint8_t*>(data));
-    return orientation;
+    QByteArray own, first;
+    if (!ReadPictureHeads(fileName, picture, own, first)) return 1;
+    const auto* data = reinterpret_cast<const std::uint8_t*>(own.constData());
+    // A camera writes the orientation in the first picture's EXIF; a second
+    // picture without EXIF of its own was held the same way.
+    if (picture > 0 && !HasExifSegment(data, std::size_t(own.size())))
+        return JpegOrientation(reinterpret_cast<const std::uint8_t*>(first.constData()),
+                               std::size_t(first.size()), problem);
+    return JpegOrientation(data, std::size_t(own.size()), problem);
 }
 
 bool ApplyOrientation(QImage& picture, int orientation) {
