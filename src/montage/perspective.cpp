@@ -4,6 +4,7 @@
 
 #include "core/viewkeystone.h"
 #include "core/viewpair.h"
+#include "input/focallength.h"
 #include "montage/alignment.h"
 
 #include <cmath>
@@ -28,6 +29,11 @@ double ViewFocal(const timg& view) {
     if (view.keystone.focal > 0 && std::isfinite(view.keystone.focal)) return view.keystone.focal;
     double w = 0, h = 0;
     ViewSizeAsRead(view, w, h);
+    if (!view.filename.isEmpty()) {
+        // Both pictures of an MPO come from the same camera: its first says.
+        const double f = PictureFocalPixels(view.filename, 0, int(w), int(h));
+        if (f > 0) return f;
+    }
     return DefaultFocal(int(w), int(h));
 }
 
