@@ -9,6 +9,9 @@
 #include <QGridLayout>
 #include <QLabel>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr int kDecimals = 2;
@@ -82,6 +85,11 @@ void tperspectivefields::Refresh() {
     for (auto [field, degrees] : {std::pair{Horizontal, view.keystone.yawDegrees},
                                   std::pair{Vertical, view.keystone.pitchDegrees}}) {
         const QSignalBlocker quiet(field);
+        // A parameter file may carry more than the hand allows: it is shown
+        // as it is, not cut to the limit.
+        const double limit =
+            std::max(kMaxHandKeystoneDegrees, std::ceil(std::abs(degrees) * 100) / 100);
+        field->setRange(-limit, limit);
         field->setValue(degrees);
     }
     setEnabled(!view.bitmap.isNull());

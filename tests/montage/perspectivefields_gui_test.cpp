@@ -197,6 +197,17 @@ TEST_F(PerspectiveFields, FieldsFollowTheCurrentViewTheParameterFileAndTheCancel
         EXPECT_NEAR(right().pt[PtStereo1].y, 241.5, 0.05);
     }
 
+    // More than the hand allows, from a parameter file: shown as it is, and
+    // never cut to the limit when the other field changes.
+    CurrentView(host()).keystone = {30.0, 0.0, fl};
+    host().MakeCurrent(host().LeftIsCurrent());
+    EXPECT_EQ(Shown(), (std::pair{30.0, 0.0}));
+    fields->Vertical->setValue(1.0);
+    EXPECT_EQ(CurrentView(host()).keystone.yawDegrees, 30.0);
+    EXPECT_EQ(Shown().first, 30.0);
+    CancelKeystones(host());
+    EXPECT_EQ(fields->Horizontal->maximum(), kMaxHandKeystoneDegrees);
+
     // New pictures come without correction.
     fields->Horizontal->setValue(4);
     ASSERT_FALSE(CurrentView(host()).keystone.IsNone());
