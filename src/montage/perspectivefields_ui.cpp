@@ -61,15 +61,16 @@ tperspectivefields::tperspectivefields(QWidget* parent, talignhost& host)
     Vertical = Field(this, "EditKeystoneVertical",
                      "Trapèze vertical de la vue courante, en degrés (rotation autour de l'axe "
                      "horizontal)");
-    horizontalLabel_ = Caption(this, "LabelKeystoneHorizontal", "Trapèze horizontal", Horizontal);
-    verticalLabel_ = Caption(this, "LabelKeystoneVertical", "Trapèze vertical", Vertical);
+    QLabel* horizontalLabel =
+        Caption(this, "LabelKeystoneHorizontal", "Trapèze horizontal", Horizontal);
+    QLabel* verticalLabel = Caption(this, "LabelKeystoneVertical", "Trapèze vertical", Vertical);
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(4, 4, 4, 4);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(2);
-    grid->addWidget(horizontalLabel_, 0, 0);
+    grid->addWidget(horizontalLabel, 0, 0);
     grid->addWidget(Horizontal, 0, 1);
-    grid->addWidget(verticalLabel_, 1, 0);
+    grid->addWidget(verticalLabel, 1, 0);
     grid->addWidget(Vertical, 1, 1);
     grid->setColumnStretch(0, 1);
     for (QDoubleSpinBox* f : {Horizontal, Vertical})

@@ -7,7 +7,6 @@
 #include <functional>
 
 class QDoubleSpinBox;
-class QLabel;
 class talignhost;
 
 class tperspectivefields : public QGroupBox {
@@ -31,8 +30,6 @@ private:
     void Apply();
 
     talignhost& host_;
-    QLabel* horizontalLabel_ = nullptr;
-    QLabel* verticalLabel_ = nullptr;
     // A change is applied (the pair read again); a further change made
     // meanwhile is applied after it.
     bool applying_ = false;
