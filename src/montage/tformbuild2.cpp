@@ -27,6 +27,7 @@
 #include "montage/manualmoves.h"
 #include "montage/orientation.h"
 #include "montage/paramhost_ui.h"
+#include "montage/perspectivefields_ui.h"
 #include "montage/programwindows_ui.h"
 #include "montage/taboutbox.h"
 #include "montage/tformgeometry.h"
@@ -36,6 +37,7 @@
 #include "output/savepass.h"
 #include "output/sourceframe.h"
 
+#include <QAbstractSpinBox>
 #include <QActionGroup>
 #include <QApplication>
 #include <QButtonGroup>
@@ -68,6 +70,14 @@ namespace {
 QChar decimalPoint() {
     const QString d = QLocale::system().decimalPoint();
     return d.isEmpty() ? QLatin1Char('.') : d.at(0);
+}
+
+// A field the user types in takes its keys itself: the arrows step its
+// value, Delete and the signs edit it.
+bool TypedIn(const QWidget* w) {
+    if (qobject_cast<const QAbstractSpinBox*>(w)) return w->isEnabled();
+    const auto* edit = qobject_cast<const QLineEdit*>(w);
+    return edit && edit->isEnabled() && !edit->isReadOnly();
 }
 
 } // namespace
@@ -404,6 +414,7 @@ void TFormBuild2::ViewsLoaded() {
     autoMatches_.clear();
     ShowAngleInfo();
     ShowZoomInfo();
+    PerspectiveFields->Refresh();
 }
 
 void TFormBuild2::ShowAutoWindowSize(double& width, double& height) {
@@ -555,6 +566,7 @@ bool TFormBuild2::eventFilter(QObject* watched, QEvent* event) {
     // Keys reach the focused control first and then climb to its parents;
     // only that first delivery is shown to the display.
     if (event->type() == QEvent::KeyPress && !filtering_ && AppWindows.FormMain &&
+        !TypedIn(QApplication::focusWidget()) &&
         (watched == QApplication::focusWidget() ||
          (watched == this && QApplication::focusWidget() == nullptr))) {
         auto* key = static_cast<QKeyEvent*>(event);

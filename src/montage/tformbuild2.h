@@ -27,6 +27,7 @@ class QTabWidget;
 class QToolButton;
 class tflowbar;
 class timg;
+class tperspectivefields;
 class tcropcommands;
 class tdisplaystate;
 class tviewloader;
@@ -154,6 +155,8 @@ public:
                 *ToolButtonFrontWin = nullptr, *ToolButtonRaz = nullptr, *ToolButtonTTMT = nullptr;
     QToolButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr;
     QToolButton *SpeedButtonStepByStep = nullptr, *SpeedButtonAutomat = nullptr;
+    // The current view's keystone fields on the points tab.
+    tperspectivefields* PerspectiveFields = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

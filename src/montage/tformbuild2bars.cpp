@@ -27,6 +27,7 @@
 #include "montage/narrowtabs_ui.h"
 #include "montage/orientation.h"
 #include "montage/paramhost_ui.h"
+#include "montage/perspectivefields_ui.h"
 #include "montage/programwindows_ui.h"
 #include "montage/taboutbox.h"
 #include "montage/tformgeometry.h"
@@ -464,6 +465,8 @@ void TFormBuild2::BuildTabs() {
         r->addWidget(plainButton(w, "ToolButtonStereoHoraireManuel", QStringLiteral("↻"),
                                  QString::fromUtf8("Rotation Manuelle Homologue à droite")));
         r->addStretch();
+        PerspectiveFields = new tperspectivefields(w, host_);
+        v->addWidget(PerspectiveFields);
         v->addWidget(instruction(
             w, "3 - Cliquez sur l'onglet \"Fenêtre\" pour Positionner la Fenêtre Stéréo"));
         v->addWidget(instruction(w, "Utilisez le Bouton Droit de la souris pour poser un point;  "

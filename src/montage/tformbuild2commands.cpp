@@ -19,6 +19,7 @@
 #include "montage/listcommands_ui.h"
 #include "montage/manualmoves.h"
 #include "montage/paramhost_ui.h"
+#include "montage/perspectivefields_ui.h"
 #include "montage/programwindows_ui.h"
 #include "montage/taboutbox.h"
 #include "montage/tformpt.h"
@@ -169,6 +170,7 @@ void TFormBuild2::BindCommands() {
             main->SwapViews();
             ShowFocusButtons(main->GetCurrent().img);
             ShowColorMaskButtons(main->Display.ColorMask);
+            PerspectiveFields->Refresh();
             Redraw();
         });
         Bind("MenuFile_ReOpen", [this, main] {
@@ -504,6 +506,10 @@ void TFormBuild2::PageControlChange(int index) {
         WriteLabelVisu();
         break;
     case TabPoint:
+        PerspectiveFields->Refresh();
+        PressCentreButtons();
+        SelectPair(1);
+        break;
     case TabOrient:
         PressCentreButtons();
         SelectPair(1);

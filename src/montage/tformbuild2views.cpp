@@ -16,6 +16,7 @@
 #include "montage/magnification.h"
 #include "montage/manualmoves.h"
 #include "montage/orientation.h"
+#include "montage/perspectivefields_ui.h"
 #include "montage/programwindows_ui.h"
 #include "montage/tformgeometry.h"
 
@@ -56,12 +57,18 @@ void TFormBuild2::BindAlignment() {
     Bind("MenuRaz_Scroll", [&h] { CancelDisplayMoves(h); });
     Bind("MenuRaz_Level", [&h] { CancelLevelling(h); });
     Bind("MenuRaz_Rotation", [&h] { RazRotation(h, true); });
-    Bind("MenuRaz_Geometry", [&h] { CancelGeometry(h); });
+    Bind("MenuRaz_Geometry", [this, &h] {
+        CancelGeometry(h);
+        PerspectiveFields->Refresh();
+    });
     Bind("MenuRaz_RazParams", [&h] { ResetParameters(h); });
     Bind("MenuClose_RazParams", [&h] { ResetParameters(h); });
     Bind("MenuBuild_Demo", [&h] { RunRotationDemo(h); });
     Bind("MenuBuild_Auto", [this] { AutoAlignClick(); });
     click("SBAutoAlign", [this] { AutoAlignClick(); });
+    BindPerspectiveCommands(
+        *PerspectiveFields, h, [this] { PageControl1->setCurrentIndex(TabPoint); },
+        [this](const char* name, std::function<void()> run) { Bind(name, std::move(run)); });
 }
 
 bool TFormBuild2::DistanceMode() const {
@@ -251,6 +258,7 @@ void TFormBuild2::AutoAlignClick() {
     if (line.isEmpty()) return; // already running
     StaticTextAuto->setText(line);
     StaticTextAuto->setVisible(true);
+    PerspectiveFields->Refresh();
     if (done) ShowDisparityInfo(&inliers);
     if (!done) UserReport().ShowMessage(line);
 }

@@ -12,6 +12,7 @@
 #include "display/tformmain.h"
 #include "montage/displaylink_ui.h"
 #include "montage/imagehandoff.h"
+#include "montage/perspectivefields_ui.h"
 #include "montage/programwindows_ui.h"
 #include "montage/tformsave.h"
 #include "montage/windowlist_ui.h"
@@ -128,6 +129,7 @@ void TFormBuild2::ConnectDisplay() {
     h.CurrentChanged = [this](const tviewslot& current) {
         ShowFocusButtons(current.img);
         ShowShiftInfo();
+        PerspectiveFields->Refresh();
         // The magnifier names the view it follows.
         if (auto* zoom = qobject_cast<TFormZoom*>(AppWindows.FormZoom)) zoom->ZoomLabel(current);
     };

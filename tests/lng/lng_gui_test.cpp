@@ -100,13 +100,13 @@ void answerNextBox(QMessageBox::StandardButton button) {
 // only of these, numbers and signs needs no translation.
 bool sameInBothLanguages(const QString& value) {
     static const QStringList words{
-        "OK",      "Ok",      "Zoom",     "In",    "Out",      "Options", "Crop",    "Transp",
-        "Inv",     "Calc",    "Inf",      "Auto",  "Page",     "Double",  "Lock",    "Rot",
-        "Add",     "Sub",     "Xor",      "Neg",   "NSub",     "GSub",    "GXor",    "Fast",
-        "JPEG",    "Format",  "Geometry", "Split", "bits",     "ScrollX", "ScrollY", "Angle",
-        "Orvanel", "Kelvado", "Version",  "Del",   "Info",     "Left",    "Right",   "Stop",
-        "Points",  "Bi",      "XP",       "MPO",   "Rotation", "Not",     "find",    "Fit",
-        "Max",     "Delete"};
+        "OK",      "Ok",      "Zoom",       "In",    "Out",      "Options", "Crop",    "Transp",
+        "Inv",     "Calc",    "Inf",        "Auto",  "Page",     "Double",  "Lock",    "Rot",
+        "Add",     "Sub",     "Xor",        "Neg",   "NSub",     "GSub",    "GXor",    "Fast",
+        "JPEG",    "Format",  "Geometry",   "Split", "bits",     "ScrollX", "ScrollY", "Angle",
+        "Orvanel", "Kelvado", "Version",    "Del",   "Info",     "Left",    "Right",   "Stop",
+        "Points",  "Bi",      "XP",         "MPO",   "Rotation", "Not",     "find",    "Fit",
+        "Max",     "Delete",  "Perspective"};
     QString plain = value;
     plain.remove(u'&');
     const QStringList parts =

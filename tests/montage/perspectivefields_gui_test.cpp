@@ -1,0 +1,278 @@
+// The "Perspective" fields of the Montage window: a value set applies to the
+// current view at once and its points stay on their details, the fields
+// follow the current view, the parameter file and the cancellations, the
+// keys typed stay in the field, the menu items, the narrow column.
+#include "app/appwindows_ui.h"
+#include "core/inifile.h"
+#include "core/paramfile.h"
+#include "core/runflags.h"
+#include "core/settings.h"
+#include "core/stereokinds.h"
+#include "display/tformmain.h"
+#include "input/viewloader.h"
+#include "montage/paramhost_ui.h"
+#include "montage/perspective.h"
+#include "montage/perspectivefields_ui.h"
+#include "montage/tformbuild2.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kWidth = 400, kHeight = 300;
+constexpr int kBackground = 40;
+
+// A grey picture with a white 4 x 4 block whose top left pixel is (x, y).
+QImage Dot(int x, int y) {
+    QImage p(kWidth, kHeight, QImage::Format_RGB32);
+    p.fill(qRgb(kBackground, kBackground, kBackground));
+    for (int j = y; j < y + 4; ++j)
+        for (int i = x; i < x + 4; ++i) p.setPixel(i, j, qRgb(255, 255, 255));
+    return p;
+}
+
+// Where the white block lies in `picture`: the centroid of what is brighter
+// than the background, pixel (i, j) counting at (i, j).
+QPointF BlockCentre(const QImage& picture) {
+    double sum = 0, sx = 0, sy = 0;
+    for (int j = 0; j < picture.height(); ++j)
+        for (int i = 0; i < picture.width(); ++i) {
+            const double w = qGray(picture.pixel(i, j)) - (kBackground + 4);
+            if (w <= 0) continue;
+            sum += w;
+            sx += w * i;
+            sy += w * j;
+        }
+    return sum > 0 ? QPointF(sx / sum, sy / sum) : QPointF(-1, -1);
+}
+
+class PerspectiveFields : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = Settings;
+        Settings = tsettings();
+        CurPoint = 0;
+        PointsLocked = false;
+        gStarted = false;
+        AppWindows.FormMain = new TFormMain();
+        form = new TFormBuild2();
+        AppWindows.FormBuild2 = form;
+        gStarted = true;
+        fields = form->PerspectiveFields;
+        ASSERT_NE(fields, nullptr);
+        ASSERT_TRUE(dir.isValid());
+    }
+    void TearDown() override {
+        delete form;
+        delete AppWindows.FormMain;
+        AppWindows = tappwindows();
+        Settings = saved_;
+        CurPoint = 0;
+        PointsLocked = false;
+        gStarted = false;
+    }
+    timg& left() { return AppWindows.FormMain->ImgLeft(); }
+    timg& right() { return AppWindows.FormMain->ImgRight(); }
+    talignhost& host() { return form->AlignHost(); }
+    // A pair read from files, as opened: each view a block at its own place,
+    // the left view current.
+    void LoadPair() {
+        const QString l = dir.filePath(QStringLiteral("l.png"));
+        const QString r = dir.filePath(QStringLiteral("r.png"));
+        ASSERT_TRUE(Dot(60, 50).save(l));
+        ASSERT_TRUE(Dot(330, 240).save(r));
+        form->Loader().LoadSingleView(QImage(l), left(), l, nullptr);
+        form->Loader().LoadSingleView(QImage(r), right(), r, nullptr);
+        AppWindows.FormMain->Pair.StereoType = KindPair;
+        host().MakeCurrent(true);
+        // A point on each block.
+        left().PlacePoint(PtStereo1, 61.5, 51.5);
+        right().PlacePoint(PtStereo1, 331.5, 241.5);
+    }
+    void Run(const char* item) {
+        ASSERT_TRUE(form->RunAction(form->Action(QString::fromLatin1(item)))) << item;
+    }
+    // What the fields show, (horizontal, vertical).
+    std::pair<double, double> Shown() const {
+        return {fields->Horizontal->value(), fields->Vertical->value()};
+    }
+
+    TFormBuild2* form = nullptr;
+    tperspectivefields* fields = nullptr;
+    QTemporaryDir dir;
+
+private:
+    tsettings saved_;
+};
+
+TEST_F(PerspectiveFields, AValueSetAppliesToTheCurrentViewAndItsPointStaysOnItsDetail) {
+    struct tcase {
+        bool leftCurrent;
+        bool horizontal;
+        double degrees;
+    };
+    const tcase cases[] = {
+        {true, true, 8.0},    // right side of the left view taller
+        {false, false, -6.5}, // the right view's bottom wider
+        {false, true, -20.0}, // the hand limit
+        {true, false, 0.05},  // one step
+    };
+    for (const tcase& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.leftCurrent << " " << c.horizontal << " " << c.degrees);
+        LoadPair();
+        host().MakeCurrent(c.leftCurrent);
+        timg& view = c.leftCurrent ? left() : right();
+        timg& other = c.leftCurrent ? right() : left();
+        const QPointF before(view.pt[PtStereo1].x, view.pt[PtStereo1].y);
+        (c.horizontal ? fields->Horizontal : fields->Vertical)->setValue(c.degrees);
+
+        EXPECT_EQ(view.keystone.yawDegrees, c.horizontal ? c.degrees : 0.0);
+        EXPECT_EQ(view.keystone.pitchDegrees, c.horizontal ? 0.0 : c.degrees);
+        EXPECT_TRUE(other.keystone.IsNone());
+        EXPECT_EQ(host().LeftIsCurrent(), c.leftCurrent) << "the current view stays current";
+        // The point follows its block on the picture as now drawn.
+        const QPointF block = BlockCentre(view.bitmap);
+        const QPointF point(view.pt[PtStereo1].x, view.pt[PtStereo1].y);
+        EXPECT_NEAR(point.x(), block.x(), 0.3);
+        EXPECT_NEAR(point.y(), block.y(), 0.3);
+        if (std::abs(c.degrees) > 1) {
+            EXPECT_GT(QLineF(before, point).length(), 2.0) << "the correction moved the block";
+        }
+        // The other view's block and point are where they were.
+        EXPECT_NEAR(BlockCentre(other.bitmap).x(), other.pt[PtStereo1].x, 0.3);
+        EXPECT_EQ(Shown(), (c.horizontal ? std::pair{c.degrees, 0.0} : std::pair{0.0, c.degrees}));
+    }
+}
+
+TEST_F(PerspectiveFields, FieldsFollowTheCurrentViewTheParameterFileAndTheCancellations) {
+    EXPECT_FALSE(fields->isEnabled()) << "no picture to correct";
+    LoadPair();
+    EXPECT_TRUE(fields->isEnabled());
+    const double fl = ViewFocal(left()), fr = ViewFocal(right());
+    ASSERT_TRUE(SetPairKeystones(host(), {3.25, -1.5, fl}, {-2.0, 0.75, fr}));
+    EXPECT_EQ(Shown(), (std::pair{3.25, -1.5}));
+    host().MakeCurrent(false);
+    EXPECT_EQ(Shown(), (std::pair{-2.0, 0.75}));
+    host().MakeCurrent(true);
+    EXPECT_EQ(Shown(), (std::pair{3.25, -1.5}));
+
+    // Swapped, the current slot shows the view now in it.
+    Run("MenuFile_Swap");
+    const Keystone& now = CurrentView(host()).keystone;
+    EXPECT_EQ(Shown(), (std::pair{now.yawDegrees, now.pitchDegrees}));
+    Run("MenuFile_Swap");
+
+    // Written to a parameter file, cancelled, read back with the pictures.
+    const QString prm = dir.filePath(QStringLiteral("pair.prm"));
+    tformparamhost params(*AppWindows.FormMain);
+    ASSERT_TRUE(WriteParams(AppWindows.FormMain->Pair, prm, false, params, Settings));
+    CancelKeystones(host());
+    host().MakeCurrent(true);
+    EXPECT_EQ(Shown(), (std::pair{0.0, 0.0}));
+    ASSERT_EQ(ReadParams(AppWindows.FormMain->Pair, prm, true, params, Settings), tparamread::Read);
+    host().MakeCurrent(false);
+    EXPECT_EQ(Shown(), (std::pair{-2.0, 0.75}));
+
+    // Each cancellation puts both views back, the fields at 0 and the points
+    // on their blocks.
+    for (const char* item : {"MenuRaz_Perspective", "MenuRaz_Geometry"}) {
+        SCOPED_TRACE(item);
+        ASSERT_TRUE(SetPairKeystones(host(), {3.25, -1.5, fl}, {-2.0, 0.75, fr}));
+        Run(item);
+        EXPECT_TRUE(left().keystone.IsNone());
+        EXPECT_TRUE(right().keystone.IsNone());
+        EXPECT_EQ(Shown(), (std::pair{0.0, 0.0}));
+        EXPECT_NEAR(right().pt[PtStereo1].x, 331.5, 0.05);
+        EXPECT_NEAR(right().pt[PtStereo1].y, 241.5, 0.05);
+    }
+
+    // More than the hand allows, from a parameter file: shown as it is, and
+    // never cut to the limit when the other field changes.
+    CurrentView(host()).keystone = {30.0, 0.0, fl};
+    host().MakeCurrent(host().LeftIsCurrent());
+    EXPECT_EQ(Shown(), (std::pair{30.0, 0.0}));
+    fields->Vertical->setValue(1.0);
+    EXPECT_EQ(CurrentView(host()).keystone.yawDegrees, 30.0);
+    EXPECT_EQ(Shown().first, 30.0);
+    CancelKeystones(host());
+    EXPECT_EQ(fields->Horizontal->maximum(), kMaxHandKeystoneDegrees);
+
+    // New pictures come without correction.
+    fields->Horizontal->setValue(4);
+    ASSERT_FALSE(CurrentView(host()).keystone.IsNone());
+    LoadPair();
+    EXPECT_EQ(Shown(), (std::pair{0.0, 0.0}));
+}
+
+TEST_F(PerspectiveFields, TypedKeysStayInTheFieldAndAValueAppliesWhenItIsEntered) {
+    LoadPair();
+    form->show();
+    QApplication::setActiveWindow(form);
+    Run("MenuBuild_Perspective");
+    EXPECT_EQ(form->PageControl1->currentIndex(), int(TabPoint));
+    EXPECT_TRUE(fields->Horizontal->hasFocus());
+
+    QDoubleSpinBox* h = fields->Horizontal;
+    h->setLocale(QLocale::c());
+    const double scrollY = AppWindows.FormMain->Display.ScrollY;
+    h->selectAll();
+    QTest::keyClicks(h, "2.5");
+    EXPECT_TRUE(left().keystone.IsNone()) << "nothing applied while typing";
+    QTest::keyClick(h, Qt::Key_Return);
+    EXPECT_EQ(left().keystone.yawDegrees, 2.5);
+    // The arrows step the field, they do not scroll the display.
+    QTest::keyClick(h, Qt::Key_Up);
+    EXPECT_DOUBLE_EQ(left().keystone.yawDegrees, 2.55);
+    EXPECT_EQ(AppWindows.FormMain->Display.ScrollY, scrollY);
+    // Delete edits the text, it does not clear the current point.
+    CurPoint = PtStereo1;
+    QTest::keyClick(h, Qt::Key_Delete);
+    EXPECT_TRUE(left().pt[PtStereo1].d);
+    form->hide();
+}
+
+TEST_F(PerspectiveFields, FieldsFitTheNarrowColumnInEitherLanguage) {
+    LoadPair();
+    form->resize(290, 900);
+    form->show();
+    form->PageControl1->setCurrentIndex(TabPoint);
+    const tinifile english(QStringLiteral(ORVANEL_SOURCE_DIR "/lng/english.lng"));
+    for (const bool inEnglish : {false, true}) {
+        SCOPED_TRACE(inEnglish ? "English" : "French");
+        if (inEnglish) {
+            for (QLabel* l : fields->findChildren<QLabel*>()) {
+                const QString text =
+                    english.ReadString(l->objectName(), QStringLiteral("Caption"), QString());
+                ASSERT_FALSE(text.isEmpty()) << l->objectName().toStdString();
+                l->setText(text);
+            }
+            fields->setTitle(
+                english.ReadString(fields->objectName(), QStringLiteral("Caption"), QString()));
+        }
+        form->resize(290, 900);
+        QApplication::processEvents();
+        EXPECT_EQ(form->width(), 290);
+        const QRect page = form->PageControl1->currentWidget()->rect();
+        for (QWidget* w : std::initializer_list<QWidget*>{fields->Horizontal, fields->Vertical}) {
+            const QRect r(w->mapTo(form->PageControl1->currentWidget(), QPoint(0, 0)), w->size());
+            EXPECT_TRUE(page.contains(r)) << w->objectName().toStdString();
+            EXPECT_GE(w->width(), w->minimumSizeHint().width());
+        }
+        for (QLabel* l : fields->findChildren<QLabel*>())
+            EXPECT_GE(l->width(), l->minimumSizeHint().width()) << l->text().toStdString();
+    }
+    form->hide();
+}
+
+} // namespace
