@@ -461,13 +461,13 @@ std::vector<tpointmatch> MatchViews(const QImage& leftImage, const QImage& right
                                     const tmatchoptions& options, tmatchstats* stats) {
     std::vector<tpointmatch> result;
     if (stats) *stats = tmatchstats{};
-    if (leftImage.isNull() || rightImage.isNull()) return result;
     const tcells leftCells = Cells(options, cv::Size(leftImage.width(), leftImage.height()));
     if (stats) {
         stats->cellsAcross = leftCells.across;
         stats->cellsDown = leftCells.down;
         stats->matchesPerCell.assign(size_t(leftCells.Count()), 0);
     }
+    if (leftImage.isNull() || rightImage.isNull()) return result;
     auto start = std::chrono::steady_clock::now();
     auto stageDone = [&](const char* stage) {
         const auto now = std::chrono::steady_clock::now();
