@@ -172,10 +172,10 @@ bool FitGeometry(const std::vector<tpointmatch>& matches, double threshold,
         return false; // points no geometry can be fitted to (all on a line)
     }
     if (fit.rows != 3 || fit.cols != 3 || mask.size() != matches.size()) return false;
-    inlier.assign(mask.begin(), mask.end());
-    if (2 * size_t(std::count(inlier.begin(), inlier.end(), char(1))) < matches.size())
-        return false;
-    return true;
+    inlier.resize(mask.size());
+    size_t inliers = 0;
+    for (size_t i = 0; i < mask.size(); ++i) inliers += size_t(inlier[i] = mask[i] != 0);
+    return 2 * inliers >= matches.size();
 }
 
 // One parabola through three samples: the offset of its top from the middle.
