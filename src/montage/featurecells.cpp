@@ -27,6 +27,14 @@ constexpr int kCellCap = 2;
 // descriptor's reach, so that a feature near the cell's edge is described
 // as the whole picture would describe it.
 constexpr int kCellMargin = 40;
+// A poor cell whose detail varies by less than this (grey levels) is flat, a
+// wall or a sky: the lower threshold would find its grain only. A faint
+// texture varies by two levels and more, a plain wall under half a level.
+constexpr double kFlatDetail = 1.0;
+// The blurs (reduced pixels) that leave the detail: the broad shading and
+// the grain taken away.
+constexpr double kBroadShading = 8;
+constexpr double kGrainBlur = 1;
 // The smallest side of a span detected again; smaller pictures keep the
 // first detection.
 constexpr int kMinSpanSide = 16;
@@ -80,9 +88,10 @@ tfeatures DetectIn(const cv::Mat& picture, int count, double contrast) {
     return f;
 }
 
-// The features of the cells that hold too few replaced by those the lower
-// contrast threshold finds there; each row's run of poor cells is detected
-// at once with a margin of the picture around it. Returns the poor cells.
+// The features of the cells that hold too few, unless flat, replaced by at
+// most a quota of those the lower contrast threshold finds there; each row's
+// run of such cells is detected at once with a margin of the picture around
+// it. Returns the cells detected again.
 int TopUpPoorCells(const cv::Mat& small, const tcells& cells, const tmatchoptions& o,
                    tfeatures& f) {
     if (!(o.poorContrast > 0 && o.poorContrast < o.contrast)) return 0;
@@ -95,6 +104,22 @@ int TopUpPoorCells(const cv::Mat& small, const tcells& cells, const tmatchoption
     int poorCells = 0;
     for (size_t c = 0; c < inCell.size(); ++c)
         if (inCell[c] < kPoorShare * quota) poor[c] = 1, ++poorCells;
+    if (poorCells == 0) return 0;
+    // The detail of the picture: less its broad shading, through a light blur
+    // against the grain.
+    cv::Mat fine, broad;
+    small.convertTo(fine, CV_32F);
+    cv::GaussianBlur(fine, broad, cv::Size(), kBroadShading);
+    cv::GaussianBlur(fine, fine, cv::Size(), kGrainBlur);
+    fine -= broad;
+    for (int j = 0; j < cells.down; ++j)
+        for (int i = 0; i < cells.across; ++i) {
+            char& p = poor[size_t(j * cells.across + i)];
+            if (!p) continue;
+            cv::Scalar mean, deviation;
+            cv::meanStdDev(fine(cells.Span(i, i, j)), mean, deviation);
+            if (deviation[0] < kFlatDetail) p = 0, --poorCells;
+        }
     if (poorCells == 0) return 0;
 
     tfeatures out;
@@ -111,8 +136,7 @@ int TopUpPoorCells(const cv::Mat& small, const tcells& cells, const tmatchoption
                 cv::Rect(span.x - kCellMargin, span.y - kCellMargin, span.width + 2 * kCellMargin,
                          span.height + 2 * kCellMargin) &
                 whole;
-            const tfeatures more =
-                DetectIn(small(seen), kCellCap * quota * (i1 - i0 + 1), o.poorContrast);
+            const tfeatures more = DetectIn(small(seen), quota * (i1 - i0 + 1), o.poorContrast);
             const cv::Point2f offset(float(seen.x), float(seen.y));
             for (size_t k = 0; k < more.keys.size(); ++k) {
                 const cv::Point2f p = more.keys[k].pt + offset;
