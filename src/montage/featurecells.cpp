@@ -35,6 +35,9 @@ constexpr double kFlatDetail = 1.0;
 // the grain taken away.
 constexpr double kBroadShading = 8;
 constexpr double kGrainBlur = 1;
+// A cell detected again keeps at most a quota divided by this: enough to be
+// matched, without the pairing's cost of as many features as a textured cell.
+constexpr int kTopUpShare = 2;
 // The smallest side of a span detected again; smaller pictures keep the
 // first detection.
 constexpr int kMinSpanSide = 16;
@@ -88,10 +91,10 @@ tfeatures DetectIn(const cv::Mat& picture, int count, double contrast) {
     return f;
 }
 
-// The features of the cells that hold too few, unless flat, replaced by at
-// most a quota of those the lower contrast threshold finds there; each row's
-// run of such cells is detected at once with a margin of the picture around
-// it. Returns the cells detected again.
+// The features of the cells that hold too few, unless flat, replaced by
+// those the lower contrast threshold finds there; each rectangle of such
+// cells is detected at once with a margin of the picture around it. Returns
+// the cells detected again.
 int TopUpPoorCells(const cv::Mat& small, const tcells& cells, const tmatchoptions& o,
                    tfeatures& f) {
     if (!(o.poorContrast > 0 && o.poorContrast < o.contrast)) return 0;
@@ -117,7 +120,7 @@ int TopUpPoorCells(const cv::Mat& small, const tcells& cells, const tmatchoption
             char& p = poor[size_t(j * cells.across + i)];
             if (!p) continue;
             cv::Scalar mean, deviation;
-            cv::meanStdDev(fine(cells.Span(i, i, j)), mean, deviation);
+            cv::meanStdDev(fine(cells.Span(i, i, j, j)), mean, deviation);
             if (deviation[0] < kFlatDetail) p = 0, --poorCells;
         }
     if (poorCells == 0) return 0;
@@ -125,22 +128,35 @@ int TopUpPoorCells(const cv::Mat& small, const tcells& cells, const tmatchoption
     tfeatures out;
     for (size_t i = 0; i < f.keys.size(); ++i)
         if (!poor[size_t(cells.Of(f.keys[i].pt.x, f.keys[i].pt.y))]) AppendFeature(out, f, int(i));
+    // Rectangles of poor cells: a row's run, grown down over the rows whose
+    // same cells are all poor.
     const cv::Rect whole(0, 0, small.cols, small.rows);
-    for (int j = 0; j < cells.down; ++j)
+    const auto at = [&](int i, int j) -> char& { return poor[size_t(j * cells.across + i)]; };
+    for (int j0 = 0; j0 < cells.down; ++j0)
         for (int i0 = 0; i0 < cells.across; ++i0) {
-            if (!poor[size_t(j * cells.across + i0)]) continue;
-            int i1 = i0;
-            while (i1 + 1 < cells.across && poor[size_t(j * cells.across + i1 + 1)]) ++i1;
-            const cv::Rect span = cells.Span(i0, i1, j);
+            if (!at(i0, j0)) continue;
+            int i1 = i0, j1 = j0;
+            while (i1 + 1 < cells.across && at(i1 + 1, j0)) ++i1;
+            const auto rowPoor = [&](int j) {
+                for (int i = i0; i <= i1; ++i)
+                    if (!at(i, j)) return false;
+                return true;
+            };
+            while (j1 + 1 < cells.down && rowPoor(j1 + 1)) ++j1;
+            for (int j = j0; j <= j1; ++j)
+                for (int i = i0; i <= i1; ++i) at(i, j) = 0;
+            const cv::Rect span = cells.Span(i0, i1, j0, j1);
             const cv::Rect seen =
                 cv::Rect(span.x - kCellMargin, span.y - kCellMargin, span.width + 2 * kCellMargin,
                          span.height + 2 * kCellMargin) &
                 whole;
-            const tfeatures more = DetectIn(small(seen), quota * (i1 - i0 + 1), o.poorContrast);
+            const int budget = std::max(1, quota * (i1 - i0 + 1) * (j1 - j0 + 1) / kTopUpShare);
+            const tfeatures more = DetectIn(small(seen), budget, o.poorContrast);
             const cv::Point2f offset(float(seen.x), float(seen.y));
             for (size_t k = 0; k < more.keys.size(); ++k) {
                 const cv::Point2f p = more.keys[k].pt + offset;
-                if (cells.Row(p.y) == j && cells.Column(p.x) >= i0 && cells.Column(p.x) <= i1)
+                const int i = cells.Column(p.x), j = cells.Row(p.y);
+                if (i >= i0 && i <= i1 && j >= j0 && j <= j1)
                     AppendFeature(out, more, int(k), offset);
             }
             i0 = i1;

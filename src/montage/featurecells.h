@@ -30,10 +30,10 @@ struct tcells {
         return std::clamp(int(std::floor(y * down / std::max(1, size.height))), 0, down - 1);
     }
     int Of(double x, double y) const { return Row(y) * across + Column(x); }
-    // Columns i0..i1 of row j.
-    cv::Rect Span(int i0, int i1, int j) const {
+    // Columns i0..i1 of rows j0..j1.
+    cv::Rect Span(int i0, int i1, int j0, int j1) const {
         const int x0 = i0 * size.width / across, x1 = (i1 + 1) * size.width / across;
-        const int y0 = j * size.height / down, y1 = (j + 1) * size.height / down;
+        const int y0 = j0 * size.height / down, y1 = (j1 + 1) * size.height / down;
         return {x0, y0, x1 - x0, y1 - y0};
     }
 };
