@@ -38,8 +38,8 @@ constexpr double kGrainBlur = 1;
 // A cell detected again keeps at most a quota divided by this: enough to be
 // matched, without the pairing's cost of as many features as a textured cell.
 constexpr int kTopUpShare = 2;
-// The smallest side of a span detected again; smaller pictures keep the
-// first detection.
+// The smallest side of a cell (reduced pixels) detected again: a smaller
+// picture keeps its first detection.
 constexpr int kMinSpanSide = 16;
 
 void AppendFeature(tfeatures& to, const tfeatures& from, int i, cv::Point2f offset = {}) {
