@@ -1,8 +1,11 @@
-// Details matched between the two views: features detected and paired on
-// reduced copies, each pair then found again at full resolution by local
+// Details matched between the two views: features detected cell by cell and
+// paired on reduced copies, kept when unique and consistent with the pair's
+// two-view geometry, each pair then found again at full resolution by local
 // correlation and settled to a fraction of a pixel by a local warp fitted to
 // the two windows.
 #include "montage/featurematch.h"
+
+#include "montage/featurecells.h"
 
 #include <opencv2/calib3d.hpp>
 #include <opencv2/core.hpp>
@@ -53,92 +56,126 @@ template <typename A, typename B> void BothCores(A other, B mine) {
     if (fault) std::rethrow_exception(fault);
 }
 
-struct tfeatures {
-    std::vector<cv::KeyPoint> keys;
-    cv::Mat descriptors;
-};
-
-// At most `count` features: the strongest of each cell of an 8 × 8 grid
-// first, so that one strongly textured object cannot take them all, then the
-// strongest of the rest. The detector keeps every feature tied with the last
-// one it was asked for, which on a repeated pattern is most of them.
-void CapFeatures(tfeatures& f, int count, cv::Size size) {
-    if (count <= 0 || int(f.keys.size()) <= count) return;
-    constexpr int kCells = 8;
-    std::vector<int> order(f.keys.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
-    std::stable_sort(order.begin(), order.end(), [&f](int a, int b) {
-        return f.keys[size_t(a)].response > f.keys[size_t(b)].response;
-    });
-    const auto cellOf = [&](const cv::KeyPoint& k) {
-        const int cx = std::clamp(int(k.pt.x * kCells / std::max(1, size.width)), 0, kCells - 1);
-        const int cy = std::clamp(int(k.pt.y * kCells / std::max(1, size.height)), 0, kCells - 1);
-        return cy * kCells + cx;
-    };
-    const int quota = std::max(1, count / (kCells * kCells));
-    std::vector<int> inCell(kCells * kCells, 0);
-    std::vector<char> taken(f.keys.size(), 0);
-    std::vector<int> kept;
-    kept.reserve(size_t(count));
-    for (int i : order) {
-        if (int(kept.size()) == count) break;
-        int& n = inCell[size_t(cellOf(f.keys[size_t(i)]))];
-        if (n >= quota) continue;
-        ++n;
-        taken[size_t(i)] = 1;
-        kept.push_back(i);
-    }
-    for (int i : order) {
-        if (int(kept.size()) == count) break;
-        if (!taken[size_t(i)]) kept.push_back(i);
-    }
-    tfeatures capped;
-    capped.keys.reserve(kept.size());
-    capped.descriptors.create(int(kept.size()), f.descriptors.cols, f.descriptors.type());
-    for (size_t k = 0; k < kept.size(); ++k) {
-        capped.keys.push_back(f.keys[size_t(kept[k])]);
-        f.descriptors.row(kept[k]).copyTo(capped.descriptors.row(int(k)));
-    }
-    f = std::move(capped);
+// A full-resolution coordinate of the centre of a reduced pixel coordinate.
+double FullResolution(double v, double factor) {
+    return (v + 0.5) * factor - 0.5;
 }
 
-tfeatures Detect(const cv::Mat& grey, double factor, int count) {
-    cv::Mat small = grey;
-    if (factor > 1)
-        cv::resize(grey, small,
-                   cv::Size(std::max(1, int(std::lround(grey.cols / factor))),
-                            std::max(1, int(std::lround(grey.rows / factor)))),
-                   0, 0, cv::INTER_AREA);
-    tfeatures f;
-    cv::Ptr<cv::SIFT> sift = cv::SIFT::create(count);
-    sift->detectAndCompute(small, cv::noArray(), f.keys, f.descriptors);
-    CapFeatures(f, count, small.size());
-    return f;
+// Features this close (reduced pixels) are one detail: the detector gives a
+// detail one feature per dominant orientation.
+constexpr float kSamePlace = 1.5f;
+// Neighbours asked for when looking for the nearest one elsewhere.
+constexpr int kNeighbours = 4;
+
+// The feature of `keys` nearest to the query when it is closer than `ratio`
+// times the nearest one elsewhere (a repeated pattern offers several places
+// alike: none of them is the match); -1 otherwise.
+int UniqueNearest(const std::vector<cv::DMatch>& m, const std::vector<cv::KeyPoint>& keys,
+                  double ratio) {
+    if (m.empty()) return -1;
+    const cv::Point2f at = keys[size_t(m[0].trainIdx)].pt;
+    for (size_t k = 1; k < m.size(); ++k) {
+        const cv::Point2f d = keys[size_t(m[k].trainIdx)].pt - at;
+        if (d.dot(d) <= kSamePlace * kSamePlace) continue;
+        return m[0].distance < ratio * m[k].distance ? m[0].trainIdx : -1;
+    }
+    // Every neighbour asked for stands at the one place: the last of them is
+    // nearer than any rival, which must pass it.
+    if (int(m.size()) < kNeighbours) return m[0].trainIdx;
+    return m[0].distance < ratio * m.back().distance ? m[0].trainIdx : -1;
 }
 
-// Left-to-right matches through the ratio test whose right feature has the
-// same left feature for its own nearest neighbour.
+// The matches whose features are each other's unique nearest neighbour.
 std::vector<std::pair<int, int>> PairFeatures(const tfeatures& l, const tfeatures& r,
                                               double ratio) {
     std::vector<std::pair<int, int>> pairs;
     if (l.keys.size() < 2 || r.keys.size() < 2) return pairs;
     cv::BFMatcher matcher(cv::NORM_L2);
-    std::vector<std::vector<cv::DMatch>> forward;
-    std::vector<cv::DMatch> backward;
-    BothCores([&] { matcher.match(r.descriptors, l.descriptors, backward); },
-              [&] { matcher.knnMatch(l.descriptors, r.descriptors, forward, 2); });
-    for (const auto& m : forward) {
-        if (m.size() < 2 || !(m[0].distance < ratio * m[1].distance)) continue;
-        const int li = m[0].queryIdx, ri = m[0].trainIdx;
-        if (ri < 0 || ri >= int(backward.size()) || backward[ri].trainIdx != li) continue;
-        pairs.emplace_back(li, ri);
+    std::vector<std::vector<cv::DMatch>> forward, backward;
+    BothCores([&] { matcher.knnMatch(r.descriptors, l.descriptors, backward, kNeighbours); },
+              [&] { matcher.knnMatch(l.descriptors, r.descriptors, forward, kNeighbours); });
+    for (size_t li = 0; li < forward.size(); ++li) {
+        const int ri = UniqueNearest(forward[li], r.keys, ratio);
+        if (ri < 0 || size_t(ri) >= backward.size()) continue;
+        if (UniqueNearest(backward[size_t(ri)], l.keys, ratio) != int(li)) continue;
+        pairs.emplace_back(int(li), ri);
     }
     return pairs;
 }
 
-// A full-resolution coordinate of the centre of a reduced pixel coordinate.
-double FullResolution(double v, double factor) {
-    return (v + 0.5) * factor - 0.5;
+// The matches to keep of those that share a place in one view (within
+// `near` pixels) but not in the other (more than `apart` pixels): one of the
+// two is wrong and nothing says which, so neither is kept.
+std::vector<char> Unshared(const std::vector<tpointmatch>& matches, double near, double apart) {
+    std::vector<char> keep(matches.size(), 1);
+    std::vector<size_t> order(matches.size());
+    for (int side = 0; side < 2; ++side) {
+        const auto x = [side](const tpointmatch& m) { return side ? m.xr : m.xl; };
+        const auto y = [side](const tpointmatch& m) { return side ? m.yr : m.yl; };
+        const auto xo = [side](const tpointmatch& m) { return side ? m.xl : m.xr; };
+        const auto yo = [side](const tpointmatch& m) { return side ? m.yl : m.yr; };
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(),
+                  [&](size_t a, size_t b) { return x(matches[a]) < x(matches[b]); });
+        for (size_t a = 0; a < order.size(); ++a) {
+            const tpointmatch& p = matches[order[a]];
+            for (size_t b = a + 1; b < order.size(); ++b) {
+                const tpointmatch& q = matches[order[b]];
+                if (x(q) - x(p) > near) break;
+                if (std::hypot(x(q) - x(p), y(q) - y(p)) > near) continue;
+                if (std::hypot(xo(q) - xo(p), yo(q) - yo(p)) > apart)
+                    keep[order[a]] = keep[order[b]] = 0;
+            }
+        }
+    }
+    return keep;
+}
+
+template <typename T> void KeepMarked(std::vector<T>& v, const std::vector<char>& keep) {
+    size_t kept = 0;
+    for (size_t i = 0; i < v.size(); ++i)
+        if (keep[i]) v[kept++] = v[i];
+    v.resize(kept);
+}
+
+// Two settled matches this close in one view (full-resolution pixels) and
+// this far apart in the other cannot both be right: no surface squeezes a
+// detail to a third of its size between the views.
+constexpr double kSettledNear = 0.5;
+constexpr double kSettledApart = 1.5;
+
+// The fewest matches that the geometry is fitted to.
+constexpr size_t kMinGeometry = 15;
+
+// The matches that the two-view geometry most of them share explains: a
+// fundamental matrix (right point x' on the line F x of left point x) fitted
+// robustly with the generous `threshold` in pixels (lens distortion, features
+// found on a reduced copy). It catches a match one period of a pattern too
+// high or too low; along the epipolar lines (about the rows) only the
+// uniqueness of the matches helps. The robust fit tells a scene that is
+// mostly one plane (a box in front) from one with depth, so the plane's
+// matches do not outvote those off it. False when too few matches fix a
+// geometry or it explains fewer than half of them.
+bool FitGeometry(const std::vector<tpointmatch>& matches, double threshold,
+                 std::vector<char>& inlier) {
+    if (matches.size() < kMinGeometry) return false;
+    std::vector<cv::Point2f> pl, pr;
+    for (const tpointmatch& m : matches) {
+        pl.emplace_back(float(m.xl), float(m.yl));
+        pr.emplace_back(float(m.xr), float(m.yr));
+    }
+    std::vector<uchar> mask;
+    cv::Mat fit;
+    try {
+        fit = cv::findFundamentalMat(pl, pr, cv::USAC_DEFAULT, threshold, 0.999, 2000, mask);
+    } catch (const cv::Exception&) {
+        return false; // points no geometry can be fitted to (all on a line)
+    }
+    if (fit.rows != 3 || fit.cols != 3 || mask.size() != matches.size()) return false;
+    inlier.resize(mask.size());
+    size_t inliers = 0;
+    for (size_t i = 0; i < mask.size(); ++i) inliers += size_t(inlier[i] = mask[i] != 0);
+    return 2 * inliers >= matches.size();
 }
 
 // One parabola through three samples: the offset of its top from the middle.
@@ -338,12 +375,98 @@ struct trefiner {
     }
 };
 
+// The neighbours a local shape is fitted to, and the fewest that fix one.
+constexpr size_t kShapeNeighbours = 12;
+constexpr size_t kMinShapeNeighbours = 5;
+// The least and most magnification a local shape may have.
+constexpr double kMinShapeScale = 0.4;
+constexpr double kMaxShapeScale = 2.5;
+// A local shape closer to the overall one than this in every term is not
+// tried again: the match failed for another reason.
+constexpr double kShapeChange = 0.03;
+
+// The plane `out` of a right coordinate (`across` or the height) over the
+// left offsets from `c` of its neighbours `near`, with a shift so that the
+// match's own error does not tilt it, fitted again to the three quarters of
+// them it explains best, which must lie within `tolerance`.
+bool FitPlane(const std::vector<tpointmatch>& coarse, const std::vector<size_t>& near,
+              const tpointmatch& c, bool across, double tolerance, cv::Vec3d& out) {
+    const auto value = [&](const tpointmatch& q) { return across ? q.xr - c.xr : q.yr - c.yr; };
+    const size_t n = near.size();
+    std::vector<char> use(n, 1);
+    for (int pass = 0; pass < 2; ++pass) {
+        cv::Matx33d m = cv::Matx33d::zeros();
+        cv::Vec3d b(0, 0, 0);
+        for (size_t k = 0; k < n; ++k) {
+            if (!use[k]) continue;
+            const tpointmatch& q = coarse[near[k]];
+            const cv::Vec3d u(q.xl - c.xl, q.yl - c.yl, 1);
+            m += u * u.t();
+            b += u * value(q);
+        }
+        // The neighbours' spread must fix both directions.
+        const double trace = m(0, 0) + m(1, 1);
+        if (!(m(0, 0) * m(1, 1) - m(0, 1) * m(1, 0) > 1e-3 * trace * trace)) return false;
+        if (!cv::solve(m, b, out, cv::DECOMP_CHOLESKY)) return false;
+        std::vector<std::pair<double, size_t>> error;
+        for (size_t k = 0; k < n; ++k) {
+            const tpointmatch& q = coarse[near[k]];
+            error.emplace_back(
+                std::abs(out[0] * (q.xl - c.xl) + out[1] * (q.yl - c.yl) + out[2] - value(q)), k);
+        }
+        std::sort(error.begin(), error.end());
+        const size_t keep = std::max(kMinShapeNeighbours, n * 3 / 4);
+        if (pass == 1) return error[keep - 1].first <= tolerance;
+        for (size_t k = 0; k < n; ++k) use[error[k].second] = k < keep;
+    }
+    return false;
+}
+
+// The right view's local shape about coarse match `i` (right-view offsets of
+// a unit left offset across and down), fitted to its nearest coarse
+// neighbours within `reach`: a hand-held pair's views may see a detail in
+// perspectives so different (a quarter shorter in one than in the other)
+// that its window does not correlate through the pair's overall turn. The
+// heights fix it; the widths also tell the depth, which changes from one
+// object to the next: where they do not lie on one plane, the shape is the
+// turn and magnification the heights give. False when the neighbours do not
+// fix a shape or it is no view of a surface.
+bool LocalShape(const std::vector<tpointmatch>& coarse, size_t i, double reach, double tolerance,
+                cv::Matx22d& shape) {
+    const tpointmatch& c = coarse[i];
+    std::vector<std::pair<double, size_t>> near;
+    for (size_t k = 0; k < coarse.size(); ++k) {
+        const double d = std::hypot(coarse[k].xl - c.xl, coarse[k].yl - c.yl);
+        if (d >= 1 && d <= reach) near.emplace_back(d, k);
+    }
+    if (near.size() < kMinShapeNeighbours) return false;
+    const size_t n = std::min(near.size(), kShapeNeighbours);
+    std::partial_sort(near.begin(), near.begin() + long(n), near.end());
+    std::vector<size_t> nearest;
+    for (size_t k = 0; k < n; ++k) nearest.push_back(near[k].second);
+    cv::Vec3d rise, run;
+    if (!FitPlane(coarse, nearest, c, false, tolerance, rise)) return false;
+    if (FitPlane(coarse, nearest, c, true, tolerance, run))
+        shape = cv::Matx22d(run[0], run[1], rise[0], rise[1]);
+    else
+        shape = cv::Matx22d(rise[1], -rise[0], rise[0], rise[1]);
+    cv::Vec2d scales;
+    cv::SVD::compute(shape, scales, cv::SVD::NO_UV);
+    return cv::determinant(shape) > 0 && scales[0] <= kMaxShapeScale && scales[1] >= kMinShapeScale;
+}
+
 } // namespace
 
 std::vector<tpointmatch> MatchViews(const QImage& leftImage, const QImage& rightImage,
                                     const tmatchoptions& options, tmatchstats* stats) {
     std::vector<tpointmatch> result;
     if (stats) *stats = tmatchstats{};
+    const tcells leftCells = Cells(options, cv::Size(leftImage.width(), leftImage.height()));
+    if (stats) {
+        stats->cellsAcross = leftCells.across;
+        stats->cellsDown = leftCells.down;
+        stats->matchesPerCell.assign(size_t(leftCells.Count()), 0);
+    }
     if (leftImage.isNull() || rightImage.isNull()) return result;
     auto start = std::chrono::steady_clock::now();
     auto stageDone = [&](const char* stage) {
@@ -359,32 +482,46 @@ std::vector<tpointmatch> MatchViews(const QImage& leftImage, const QImage& right
     const double factor = std::max(1.0, double(side) / std::max(64, options.detectSide));
     cv::Mat greyL, greyR;
     tfeatures fl, fr;
+    int poorL = 0, poorR = 0;
     BothCores(
         [&] {
             greyR = Grey(rightImage);
-            fr = Detect(greyR, factor, options.features);
+            fr = DetectFeatures(greyR, factor, options, poorR);
         },
         [&] {
             greyL = Grey(leftImage);
-            fl = Detect(greyL, factor, options.features);
+            fl = DetectFeatures(greyL, factor, options, poorL);
         });
-    const std::vector<std::pair<int, int>> pairs = PairFeatures(fl, fr, options.ratio);
+    std::vector<std::pair<int, int>> pairs = PairFeatures(fl, fr, options.ratio);
+    const auto full = [&](const std::pair<int, int>& p) {
+        const cv::Point2f& l = fl.keys[size_t(p.first)].pt;
+        const cv::Point2f& r = fr.keys[size_t(p.second)].pt;
+        return tpointmatch{FullResolution(l.x, factor), FullResolution(l.y, factor),
+                           FullResolution(r.x, factor), FullResolution(r.y, factor)};
+    };
+    std::vector<tpointmatch> coarse;
+    for (const auto& p : pairs) coarse.push_back(full(p));
+    if (stats) stats->coarse = int(pairs.size());
+    // Unique places, then the geometry most matches share.
+    const double samePlace = kSamePlace * factor;
+    const double threshold = std::max(3.0, 2 * factor);
+    std::vector<char> keep = Unshared(coarse, samePlace, 2 * samePlace);
+    KeepMarked(pairs, keep);
+    KeepMarked(coarse, keep);
+    if (stats) stats->unique = int(pairs.size());
+    if (FitGeometry(coarse, threshold, keep)) {
+        KeepMarked(pairs, keep);
+        KeepMarked(coarse, keep);
+    }
     if (stats) {
         stats->leftFeatures = int(fl.keys.size());
         stats->rightFeatures = int(fr.keys.size());
-        stats->coarse = int(pairs.size());
+        stats->consistent = int(coarse.size());
+        stats->poorCellsLeft = poorL;
+        stats->poorCellsRight = poorR;
     }
     stageDone("matching");
-    if (pairs.size() < 3) return result;
-
-    std::vector<tpointmatch> coarse;
-    coarse.reserve(pairs.size());
-    for (const auto& p : pairs) {
-        const cv::Point2f& l = fl.keys[size_t(p.first)].pt;
-        const cv::Point2f& r = fr.keys[size_t(p.second)].pt;
-        coarse.push_back({FullResolution(l.x, factor), FullResolution(l.y, factor),
-                          FullResolution(r.x, factor), FullResolution(r.y, factor)});
-    }
+    if (coarse.size() < 3) return result;
 
     // The turn and magnification of the coarse matches shape the search
     // windows; a pair they do not fix is searched unturned.
@@ -405,6 +542,10 @@ std::vector<tpointmatch> MatchViews(const QImage& leftImage, const QImage& right
                            int(std::ceil(2 * factor)) + 2,
                            options.minCorrelation};
 
+    // A match the overall turn does not find is sought again through the
+    // shape of its neighbourhood, fitted to the coarse matches this near.
+    const double shapeReach = side / 4.0;
+
     // Each left detail once; the two halves of the list on the two cores.
     std::vector<std::pair<int, int>> starts;
     std::set<std::pair<int, int>> seen;
@@ -424,15 +565,31 @@ std::vector<tpointmatch> MatchViews(const QImage& leftImage, const QImage& right
             const int x = starts[k].first, y = starts[k].second;
             // The coarse right point moved with the left one onto the grid.
             const double dx = x - c.xl, dy = y - c.yl;
-            const double rx = c.xr + refiner.ixx * dx + refiner.iyx * dy;
-            const double ry = c.yr + refiner.ixy * dx + refiner.iyy * dy;
-            ok[k] = refiner.Refine(x, y, rx, ry, refined[k]);
+            const auto refine = [&](const trefiner& with) {
+                const double rx = c.xr + with.ixx * dx + with.iyx * dy;
+                const double ry = c.yr + with.ixy * dx + with.iyy * dy;
+                return with.Refine(x, y, rx, ry, refined[k]);
+            };
+            ok[k] = refine(refiner);
+            cv::Matx22d shape;
+            if (ok[k] || !LocalShape(coarse, order[k], shapeReach, threshold, shape)) continue;
+            // Again through the shape of the neighbourhood, where it differs.
+            const cv::Matx22d overall(refiner.ixx, refiner.iyx, refiner.ixy, refiner.iyy);
+            if (cv::norm(shape - overall, cv::NORM_INF) < kShapeChange) continue;
+            ok[k] =
+                refine(trefiner{greyL, greyR, shape(0, 0), shape(1, 0), shape(0, 1), shape(1, 1),
+                                refiner.radius, refiner.margin, refiner.minCorrelation});
         }
     };
     const size_t half = order.size() / 2;
     BothCores([&] { work(half, order.size()); }, [&] { work(0, half); });
     for (size_t k = 0; k < order.size(); ++k)
         if (ok[k]) result.push_back(refined[k]);
+    // Two details settled on one place of the other view: a repeated pattern.
+    KeepMarked(result, Unshared(result, kSettledNear, kSettledApart));
+    if (stats)
+        for (const tpointmatch& m : result)
+            ++stats->matchesPerCell[size_t(leftCells.Of(m.xl, m.yl))];
     stageDone("refinement");
     return result;
 }
