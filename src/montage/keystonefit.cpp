@@ -45,8 +45,27 @@ struct twarps {
 // The turns a fit holds, in degrees: the relative yaw and pitch, and the
 // yaw both views share.
 struct tturns {
-    double yaw = 0, pitch = 0, common = 0;
+    double yaw = 0, pitch = 0, common = 0, roll = 0;
 };
+
+// The turns refined by a fit, as bits.
+constexpr unsigned kYawPitch = 3, kCommonYaw = 4, kCommonRoll = 8;
+
+// Both views turned by `degrees` about their centres after their keystone
+// (clockwise on the screen, y down, for a positive angle).
+Homography RollAbout(double degrees, double width, double height) {
+    Homography h;
+    if (degrees == 0) return h;
+    const double c = std::cos(degrees * kDegree), s = std::sin(degrees * kDegree);
+    const double cx = width / 2, cy = height / 2;
+    h.m[0][0] = c;
+    h.m[0][1] = -s;
+    h.m[0][2] = cx - c * cx + s * cy;
+    h.m[1][0] = s;
+    h.m[1][1] = c;
+    h.m[1][2] = cy - s * cx - c * cy;
+    return h;
+}
 
 Keystone LeftShare(const tturns& t, double focal) {
     return {-t.yaw / 2 + t.common, -t.pitch / 2, focal};
@@ -57,8 +76,8 @@ Keystone RightShare(const tturns& t, double focal) {
 }
 
 twarps Warps(const tgeometry& g, const tturns& t) {
-    return {KeystoneHomography(LeftShare(t, g.fl), g.wl, g.hl),
-            KeystoneHomography(RightShare(t, g.fr), g.wr, g.hr)};
+    return {RollAbout(t.roll, g.wl, g.hl) * KeystoneHomography(LeftShare(t, g.fl), g.wl, g.hl),
+            RollAbout(t.roll, g.wr, g.hr) * KeystoneHomography(RightShare(t, g.fr), g.wr, g.hr)};
 }
 
 // The matches through the corrections; `ok` false where one leaves the
@@ -145,7 +164,11 @@ bool SolveSmall(std::array<std::array<double, N>, N> a, std::array<double, N> r,
 // ahead, the other one turned), where the vertical disparity grows with the
 // height and the nearness; it is fixed only by details at several depths,
 // the constant part of d being the magnification's. The sixth feature.
-constexpr int kFeatures = 6;
+// A roll `roll` of both views about their centres moves v to v + roll u in
+// each, which adds roll (ur - ul): about -roll d. It levels a pair whose one
+// camera stood higher than the other, where the vertical disparity grows
+// with the nearness alone. The seventh.
+constexpr int kFeatures = 7;
 using tfeatures = std::array<double, kFeatures>;
 
 tfeatures Features(const tpointmatch& m, const tgeometry& g, double s) {
@@ -156,7 +179,8 @@ tfeatures Features(const tpointmatch& m, const tgeometry& g, double s) {
             1.0,
             (ul * vl / g.fl + ur * vr / g.fr) / (2 * s),
             -(vl * vl / g.fl + vr * vr / g.fr) / (2 * s),
-            (ur * vr / g.fr - ul * vl / g.fl) / s};
+            (ur * vr / g.fr - ul * vl / g.fl) / s,
+            (ur - ul) / s};
 }
 
 // The residual of the first N terms (N = 3: the model without keystone).
@@ -274,16 +298,16 @@ double WeightedCost(const std::vector<double>& weights, const std::vector<double
     return s;
 }
 
-// Levenberg-Marquardt over the first `n` turns (2: yaw and pitch, 3: the
-// common yaw too) in degrees, the similarity solved again at every step (the
+// Levenberg-Marquardt over the turns of `mask` (kYawPitch, kCommonYaw,
+// kCommonRoll) in degrees, the similarity solved again at every step (the
 // cost is that of the best similarity, so its derivatives are those of the
 // residuals with the similarity re-fitted).
 double& Turn(tturns& t, int k) {
-    return k == 0 ? t.yaw : k == 1 ? t.pitch : t.common;
+    return k == 0 ? t.yaw : k == 1 ? t.pitch : k == 2 ? t.common : t.roll;
 }
 
-bool RefineExact(const tprepared& p, const std::vector<double>& weights, int n, tturns& turns,
-                 tverticalmodel& model) {
+bool RefineExact(const tprepared& p, const std::vector<double>& weights, unsigned mask,
+                 tturns& turns, tverticalmodel& model) {
     std::vector<double> r;
     if (!ExactModel(p, weights, turns, model, r)) return false;
     for (size_t i = 0; i < r.size(); ++i)
@@ -294,8 +318,9 @@ bool RefineExact(const tprepared& p, const std::vector<double>& weights, int n, 
     // pixel: well above rounding, well below the curvature.
     const double h = 1e-3;
     for (int it = 0; it < 50; ++it) {
-        std::array<std::vector<double>, 3> d;
-        for (int k = 0; k < n; ++k) {
+        std::array<std::vector<double>, 4> d;
+        for (int k = 0; k < 4; ++k) {
+            if (!(mask >> k & 1)) continue;
             std::vector<double> plus, minus;
             tverticalmodel unused;
             tturns tp = turns, tm = turns;
@@ -307,37 +332,43 @@ bool RefineExact(const tprepared& p, const std::vector<double>& weights, int n, 
             d[size_t(k)].resize(r.size());
             for (size_t i = 0; i < r.size(); ++i) d[size_t(k)][i] = (plus[i] - minus[i]) / (2 * h);
         }
-        std::array<std::array<double, 3>, 3> jj{};
-        std::array<double, 3> jr{};
+        std::array<std::array<double, 4>, 4> jj{};
+        std::array<double, 4> jr{};
         for (size_t i = 0; i < r.size(); ++i) {
             if (!(weights[i] > 0)) continue;
             bool finite = true;
-            for (int k = 0; k < n; ++k) finite = finite && std::isfinite(d[size_t(k)][i]);
+            for (int k = 0; k < 4; ++k)
+                if (mask >> k & 1) finite = finite && std::isfinite(d[size_t(k)][i]);
             if (!finite) continue;
             const double w = weights[i];
-            for (int a = 0; a < n; ++a) {
+            for (int a = 0; a < 4; ++a) {
+                if (!(mask >> a & 1)) continue;
                 jr[size_t(a)] += w * d[size_t(a)][i] * r[i];
-                for (int b = 0; b < n; ++b)
-                    jj[size_t(a)][size_t(b)] += w * d[size_t(a)][i] * d[size_t(b)][i];
+                for (int b = 0; b < 4; ++b)
+                    if (mask >> b & 1)
+                        jj[size_t(a)][size_t(b)] += w * d[size_t(a)][i] * d[size_t(b)][i];
             }
         }
         // Unused turns are held by an identity row.
-        for (int k = n; k < 3; ++k) jj[size_t(k)][size_t(k)] = 1;
+        for (int k = 0; k < 4; ++k)
+            if (!(mask >> k & 1)) jj[size_t(k)][size_t(k)] = 1;
         bool stepped = false;
         for (int tries = 0; tries < 10 && !stepped; ++tries) {
-            std::array<std::array<double, 3>, 3> a = jj;
-            std::array<double, 3> rhs{}, step{};
-            for (int k = 0; k < n; ++k) {
+            std::array<std::array<double, 4>, 4> a = jj;
+            std::array<double, 4> rhs{}, step{};
+            for (int k = 0; k < 4; ++k) {
+                if (!(mask >> k & 1)) continue;
                 a[size_t(k)][size_t(k)] *= 1 + lambda;
                 rhs[size_t(k)] = -jr[size_t(k)];
             }
-            if (!SolveSmall<3>(a, rhs, step)) {
+            if (!SolveSmall<4>(a, rhs, step)) {
                 lambda *= 10;
                 continue;
             }
             tturns next = turns;
             double length = 0;
-            for (int k = 0; k < n; ++k) {
+            for (int k = 0; k < 4; ++k) {
+                if (!(mask >> k & 1)) continue;
                 Turn(next, k) += step[size_t(k)];
                 length += step[size_t(k)] * step[size_t(k)];
             }
@@ -400,7 +431,7 @@ struct tconsensus {
 // yaw, the pitch and the common yaw are refined too (0: none), the others
 // stay as they are. False when no model could be fitted; otherwise `c`
 // holds the model of its final inliers.
-bool Consensus(const tprepared& p, int turns, int least, tconsensus& c) {
+bool Consensus(const tprepared& p, unsigned turns, int least, tconsensus& c) {
     c.limit = p.firstThreshold;
     bool refined = false, current = false;
     auto refine = [&]() {
@@ -408,7 +439,7 @@ bool Consensus(const tprepared& p, int turns, int least, tconsensus& c) {
         tturns t = c.turns;
         tverticalmodel m;
         std::vector<double> r;
-        if (turns > 0 && !RefineExact(p, w, turns, t, m)) return false;
+        if (turns != 0 && !RefineExact(p, w, turns, t, m)) return false;
         if (!ExactModel(p, w, t, m, r)) return false;
         c.turns = t;
         c.model = m;
@@ -432,15 +463,14 @@ bool Consensus(const tprepared& p, int turns, int least, tconsensus& c) {
 }
 
 // Whether the inliers fix the turns of the linearised model's first N terms
-// (5: yaw and pitch, 6: the common yaw too): the standard errors of the
-// terms beyond the similarity, each textured cell counted as one
-// observation and the noise taken at least kNoiseFloor.
-// `lastError` takes the standard error of the last term, in degrees, the
-// noise then taken at least `lastFloor`; that term is not checked.
+// (5: yaw and pitch, 6: the common yaw too, 7: the common roll too): the
+// standard errors of yaw and pitch, each textured cell counted as one
+// observation and the noise taken at least kNoiseFloor. `commonErrors`
+// (N - 5 of them) takes those of the common terms, in degrees, the noise
+// then taken at least kCommonNoiseFloor; their caller weighs them.
 template <int N>
 bool TurnsAreFixed(const tprepared& p, const std::vector<char>& flags,
-                   const std::vector<double>& residuals, double* lastError = nullptr,
-                   double lastFloor = kNoiseFloor) {
+                   const std::vector<double>& residuals, double* commonErrors = nullptr) {
     const auto& matches = *p.matches;
     int count = 0;
     for (char f : flags) count += f ? 1 : 0;
@@ -466,9 +496,9 @@ bool TurnsAreFixed(const tprepared& p, const std::vector<char>& flags,
         if (!SolveSmall<N>(n, e, x) || !(x[size_t(k)] > 0)) return false;
         // Coefficient error in pixels per scaled unit, to degrees.
         const double unit = std::sqrt(x[size_t(k)]) / p.scale / kDegree;
-        if (lastError && k == N - 1) {
-            *lastError = std::max(lastFloor, rms) * unit;
-            break;
+        if (k >= 5) {
+            if (commonErrors) commonErrors[k - 5] = std::max(kCommonNoiseFloor, rms) * unit;
+            continue;
         }
         const double error = std::max(kNoiseFloor, rms) * unit;
         if (!(error <= kMaxKeystoneError)) return false;
@@ -557,7 +587,7 @@ bool FitFlatWeighted(const tprepared& p, std::uint32_t seed, const tkeystoneresu
     tconsensus c;
     double yaw = 0, pitch = 0;
     c.flags = LinearRansac<3>(p, seed, yaw, pitch);
-    if (c.flags.empty() || !Consensus(p, 0, 3, c)) return true;
+    if (c.flags.empty() || !Consensus(p, 0u, 3, c)) return true;
     out.model = c.model;
     out.inlier = c.flags;
     out.threshold = c.limit;
@@ -603,7 +633,8 @@ bool FitKeystone(const tkeystoneinput& in, tkeystoneresult& out, std::uint32_t s
     c.flags = std::move(flags);
     c.turns.yaw = yaw;
     c.turns.pitch = pitch;
-    if (!Consensus(p, 2, kMinKeystoneInliers, c) || !TurnsAreFixed<5>(p, c.flags, c.residuals))
+    if (!Consensus(p, kYawPitch, kMinKeystoneInliers, c) ||
+        !TurnsAreFixed<5>(p, c.flags, c.residuals))
         return FitFlatWeighted(p, seed, flat, out);
     // The common yaw, from the keystone's consensus; kept where the matches
     // fix it and it stays within the limit of a keystone.
@@ -615,13 +646,41 @@ bool FitKeystone(const tkeystoneinput& in, tkeystoneresult& out, std::uint32_t s
     tconsensus common = c;
     for (size_t i = 0; i < common.flags.size(); ++i)
         if (!pc.allowed[i]) common.flags[i] = 0;
-    const bool cok = Consensus(pc, 3, kMinKeystoneInliers, common);
+    const bool cok = Consensus(pc, kYawPitch | kCommonYaw, kMinKeystoneInliers, common);
     double commonError = INFINITY;
     if (cok && std::abs(common.turns.common) <= kMaxKeystoneDegrees &&
-        TurnsAreFixed<kFeatures>(pc, common.flags, common.residuals, &commonError,
-                                 kCommonNoiseFloor) &&
+        TurnsAreFixed<6>(pc, common.flags, common.residuals, &commonError) &&
         std::abs(common.turns.common) >= kCommonSignificance * commonError)
         c = std::move(common);
+    if (in.commonRoll) {
+        // The common roll with the common yaw, each kept where it stands out
+        // of its noise; the roll alone again where only it does.
+        auto fitWith = [&](unsigned mask, tconsensus& t, double* errors) {
+            for (size_t i = 0; i < t.flags.size(); ++i)
+                if (!pc.allowed[i]) t.flags[i] = 0;
+            if (!(mask & kCommonYaw)) t.turns.common = 0;
+            return Consensus(pc, mask, kMinKeystoneInliers, t) &&
+                   std::abs(t.turns.roll) <= kMaxKeystoneDegrees &&
+                   std::abs(t.turns.common) <= kMaxKeystoneDegrees &&
+                   TurnsAreFixed<7>(pc, t.flags, t.residuals, errors);
+        };
+        auto stands = [](double value, double error) {
+            return std::abs(value) >= kCommonSignificance * error;
+        };
+        tconsensus both = c;
+        double errors[2] = {INFINITY, INFINITY};
+        if (fitWith(kYawPitch | kCommonYaw | kCommonRoll, both, errors) &&
+            stands(both.turns.roll, errors[1])) {
+            if (stands(both.turns.common, errors[0])) {
+                c = std::move(both);
+            } else {
+                tconsensus rolled = c;
+                if (fitWith(kYawPitch | kCommonRoll, rolled, errors) &&
+                    stands(rolled.turns.roll, errors[1]))
+                    c = std::move(rolled);
+            }
+        }
+    }
     yaw = c.turns.yaw;
     pitch = c.turns.pitch;
     out = tkeystoneresult{};
@@ -630,6 +689,8 @@ bool FitKeystone(const tkeystoneinput& in, tkeystoneresult& out, std::uint32_t s
     out.yawDegrees = yaw;
     out.pitchDegrees = pitch;
     out.commonYawDegrees = c.turns.common;
+    out.commonRollFixed = c.turns.roll != 0;
+    out.commonRollDegrees = c.turns.roll;
     out.left = LeftShare(c.turns, g.fl);
     out.right = RightShare(c.turns, g.fr);
     out.model = c.model;
@@ -644,8 +705,10 @@ bool FitKeystone(const tkeystoneinput& in, tkeystoneresult& out, std::uint32_t s
 
 bool KeystoneResidual(const tkeystoneresult& fit, const tkeystoneinput& in, const tpointmatch& m,
                       double& residual) {
-    const Homography hl = KeystoneHomography(fit.left, in.leftWidth, in.leftHeight);
-    const Homography hr = KeystoneHomography(fit.right, in.rightWidth, in.rightHeight);
+    const Homography hl = RollAbout(fit.commonRollDegrees, in.leftWidth, in.leftHeight) *
+                          KeystoneHomography(fit.left, in.leftWidth, in.leftHeight);
+    const Homography hr = RollAbout(fit.commonRollDegrees, in.rightWidth, in.rightHeight) *
+                          KeystoneHomography(fit.right, in.rightWidth, in.rightHeight);
     tpointmatch c;
     if (!hl.Map(m.xl, m.yl, c.xl, c.yl) || !hr.Map(m.xr, m.yr, c.xr, c.yr)) return false;
     residual = fit.model.Residual(c);

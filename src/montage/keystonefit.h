@@ -22,6 +22,9 @@ struct tkeystoneinput {
     // False: the model without keystone, exactly RobustVerticalFit's (no
     // cell weights), as the alignment was before the keystone.
     bool perspective = true;
+    // Also fit a roll common to both views (see tkeystoneresult); off
+    // while the alignment cannot turn both views.
+    bool commonRoll = false;
 };
 
 struct tkeystoneresult {
@@ -47,6 +50,15 @@ struct tkeystoneresult {
     // disparity that grows with the height and the nearness of a detail. The
     // same sign with the views swapped (the shares trade places).
     double commonYawDegrees = 0;
+    // With `commonRoll` asked and fixed by the matches: both views turned by
+    // this about their centres after their keystone, clockwise on the screen
+    // for a positive angle, before the similarity `model` (which is fitted
+    // over points so turned). It levels a pair whose one camera stood higher
+    // than the other: a vertical disparity in proportion to the horizontal
+    // one, which turning one view cannot remove. The same sign with the
+    // views swapped.
+    bool commonRollFixed = false;
+    double commonRollDegrees = 0;
     // The shares: left (-yaw / 2 + common, -pitch / 2, left focal), right
     // (+yaw / 2 + common, +pitch / 2, right focal), for KeystoneHomography.
     Keystone left, right;

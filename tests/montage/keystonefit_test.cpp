@@ -70,6 +70,9 @@ struct trig {
     double nearZ = 4, farZ = 15;
     // The right picture's size (and focal length) against the left one's.
     double rightSize = 1;
+    // How much lower the right camera stands than the left one, in units
+    // of the scene (the base line is 0.3 long).
+    double rise = 0;
 };
 
 struct tscene {
@@ -86,6 +89,7 @@ struct tcameras {
     tmat left, right; // world to camera
     double fl, fr;
     int rightWidth, rightHeight;
+    double rise;
 };
 
 tcameras Cameras(const trig& r) {
@@ -94,6 +98,7 @@ tcameras Cameras(const trig& r) {
     c.fr = kFocal * r.focalRatio * r.rightSize;
     c.rightWidth = int(std::lround(kWidth * r.rightSize));
     c.rightHeight = int(std::lround(kHeight * r.rightSize));
+    c.rise = r.rise;
     if (r.leftStraight) {
         c.left = Yaw(0);
         c.right = (Roll(r.roll) * Pitch(r.pitch) * Yaw(r.yaw)).T();
@@ -114,7 +119,8 @@ bool Project(const tmat& cam, double f, int w, int h, const tvec& p, double& x, 
 
 bool MatchOf(const tcameras& c, const tvec& p, tpointmatch& m) {
     return Project(c.left, c.fl, kWidth, kHeight, p, m.xl, m.yl) &&
-           Project(c.right, c.fr, c.rightWidth, c.rightHeight, {p.x - 0.3, p.y, p.z}, m.xr, m.yr);
+           Project(c.right, c.fr, c.rightWidth, c.rightHeight, {p.x - 0.3, p.y - c.rise, p.z}, m.xr,
+                   m.yr);
 }
 
 // A point seen at (x, y) of the straight left view at depth z.
@@ -523,4 +529,62 @@ TEST(KeystoneFit, WithoutAKeystoneTheTurnIsStillWeighedByCells) {
                 plain.model.a);
     EXPECT_NEAR(fit.model.a, 0.01, 0.0002);
     EXPECT_GT(std::abs(plain.model.a - 0.01), 0.001);
+}
+
+TEST(KeystoneFit, ACameraStandingLowerIsLevelledByACommonRoll) {
+    // The right camera 5 mm to 2 cm lower over a base line of 0.3 m: the
+    // vertical disparity is the horizontal one times rise / 0.3, 72 to 270 px
+    // of it between the far and the near plane, so 1.2 to 8 px left in a
+    // quadrant by a fit that turns the right view only. Both views turned by
+    // -atan(rise / 0.3) (0.95 to 3.8 degrees) level it; the common yaw of a
+    // left camera looking straight is found with it.
+    const struct {
+        trig rig;
+        double common;
+    } cases[] = {
+        {{"converging, 5 mm lower", 3, 1, 1, 1.01, false, 4, 15, 1, 0.005}, 0},
+        {{"converging, 2 cm lower", 3, 1, 1, 1.01, false, 4, 15, 1, 0.02}, 0},
+        {{"left straight, 1 cm lower", 3, 1, 1, 1.01, true, 4, 15, 1, 0.01}, 1.5},
+        {{"left straight, 2 cm higher", -3, 1, -1, 0.99, true, 4, 15, 1, -0.02}, -1.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rig.what);
+        const tscene s = Scene(c.rig);
+        tkeystoneresult plain;
+        ASSERT_TRUE(FitKeystone(s.in, plain));
+        EXPECT_FALSE(plain.commonRollFixed);
+        EXPECT_EQ(plain.commonRollDegrees, 0);
+        const double expected = -std::atan(c.rig.rise / 0.3) * 180 / kPi;
+        tkeystoneinput in = s.in;
+        in.commonRoll = true;
+        tkeystoneresult fit;
+        ASSERT_TRUE(FitKeystone(in, fit));
+        EXPECT_TRUE(fit.commonRollFixed);
+        EXPECT_NEAR(fit.commonRollDegrees, expected, 0.1);
+        EXPECT_NEAR(fit.commonYawDegrees, c.common, 0.3);
+        EXPECT_NEAR(fit.yawDegrees, c.rig.yaw, 0.1);
+        EXPECT_NEAR(fit.pitchDegrees, c.rig.pitch, 0.1);
+        const tquadrants q = Residuals(fit, s), pq = Residuals(plain, s);
+        std::printf("%-28s roll %+.3f (%+.3f) common %+.3f | worst quadrant %.3f px, without "
+                    "the roll %.3f px\n",
+                    c.rig.what, fit.commonRollDegrees, expected, fit.commonYawDegrees, q.worst,
+                    pq.worst);
+        for (int k = 0; k < 4; ++k) EXPECT_LE(q.rms[k], 0.2) << "quadrant " << k;
+        EXPECT_GT(pq.worst, 1.0);
+        // The views swapped: the base line is the same line, but the views
+        // are turned to the left view's rows, now those of the rolled
+        // camera: the common roll grows by the camera's roll. On the 5 mm
+        // rise that leaves 0.06 degree, within its noise, so none.
+        tkeystoneinput swapped = Swapped(in);
+        tkeystoneresult back;
+        ASSERT_TRUE(FitKeystone(swapped, back));
+        EXPECT_NEAR(back.commonRollDegrees, fit.commonRollDegrees + c.rig.roll, 0.15);
+        EXPECT_NEAR(back.yawDegrees, -fit.yawDegrees, 0.1);
+    }
+    // Without a rise the roll stays at zero.
+    tkeystoneinput level = Scene({"level", 3, 1, 1, 1.01}).in;
+    level.commonRoll = true;
+    tkeystoneresult fit;
+    ASSERT_TRUE(FitKeystone(level, fit));
+    EXPECT_EQ(fit.commonRollDegrees, 0);
 }
