@@ -23,6 +23,16 @@ constexpr double kMaxKeystoneError = 0.4;
 // The matching's noise assumed at least, in pixels, so that synthetic or
 // lucky data do not make a bunched set of matches look decisive.
 constexpr double kNoiseFloor = 0.5;
+// The common yaw is kept where it stands at least this many standard errors
+// from zero: it is fixed by the spread of the disparities only, often
+// weakly, and a value within the noise is better left at zero.
+constexpr double kCommonSignificance = 3;
+// The noise assumed at least for that standard error, in pixels: the
+// matches' own RMS where it is larger. Lower than kNoiseFloor: a common yaw
+// within the noise costs no more than the noise where details are, and the
+// test of its significance needs the true spread to see a term that moves
+// a detail by a fraction of a pixel.
+constexpr double kCommonNoiseFloor = 0.1;
 
 struct tgeometry {
     double wl = 0, hl = 0, wr = 0, hr = 0, fl = 0, fr = 0;
@@ -32,17 +42,42 @@ struct twarps {
     Homography left, right;
 };
 
-Keystone LeftShare(double yaw, double pitch, double focal) {
-    return {-yaw / 2, -pitch / 2, focal};
+// The turns a fit holds, in degrees: the relative yaw and pitch, and the
+// yaw both views share.
+struct tturns {
+    double yaw = 0, pitch = 0, common = 0, roll = 0;
+};
+
+// The turns refined by a fit, as bits.
+constexpr unsigned kYawPitch = 3, kCommonYaw = 4, kCommonRoll = 8;
+
+// Both views turned by `degrees` about their centres after their keystone
+// (clockwise on the screen, y down, for a positive angle).
+Homography RollAbout(double degrees, double width, double height) {
+    Homography h;
+    if (degrees == 0) return h;
+    const double c = std::cos(degrees * kDegree), s = std::sin(degrees * kDegree);
+    const double cx = width / 2, cy = height / 2;
+    h.m[0][0] = c;
+    h.m[0][1] = -s;
+    h.m[0][2] = cx - c * cx + s * cy;
+    h.m[1][0] = s;
+    h.m[1][1] = c;
+    h.m[1][2] = cy - s * cx - c * cy;
+    return h;
 }
 
-Keystone RightShare(double yaw, double pitch, double focal) {
-    return {yaw / 2, pitch / 2, focal};
+Keystone LeftShare(const tturns& t, double focal) {
+    return {-t.yaw / 2 + t.common, -t.pitch / 2, focal};
 }
 
-twarps Warps(const tgeometry& g, double yaw, double pitch) {
-    return {KeystoneHomography(LeftShare(yaw, pitch, g.fl), g.wl, g.hl),
-            KeystoneHomography(RightShare(yaw, pitch, g.fr), g.wr, g.hr)};
+Keystone RightShare(const tturns& t, double focal) {
+    return {t.yaw / 2 + t.common, t.pitch / 2, focal};
+}
+
+twarps Warps(const tgeometry& g, const tturns& t) {
+    return {RollAbout(t.roll, g.wl, g.hl) * KeystoneHomography(LeftShare(t, g.fl), g.wl, g.hl),
+            RollAbout(t.roll, g.wr, g.hr) * KeystoneHomography(RightShare(t, g.fr), g.wr, g.hr)};
 }
 
 // The matches through the corrections; `ok` false where one leaves the
@@ -122,16 +157,35 @@ bool SolveSmall(std::array<std::array<double, N>, N> a, std::array<double, N> r,
 // features are divided by the picture's half side `s` so that the five
 // columns have the same size; the keystone's coefficients are then s times
 // the angles in radians.
-std::array<double, 5> Features(const tpointmatch& m, const tgeometry& g, double s) {
+// A yaw `common` added to both shares moves vl to vl (1 + common ul / fl)
+// and vr likewise, which adds common (ur vr / fr - ul vl / fl) to the
+// right-hand side: about common v d / f, d the horizontal disparity. It
+// levels a pair whose base line leans in depth (one camera looked straight
+// ahead, the other one turned), where the vertical disparity grows with the
+// height and the nearness; it is fixed only by details at several depths,
+// the constant part of d being the magnification's. The sixth feature.
+// A roll `roll` of both views about their centres moves v to v + roll u in
+// each, which adds roll (ur - ul): about -roll d. It levels a pair whose one
+// camera stood higher than the other, where the vertical disparity grows
+// with the nearness alone. The seventh.
+constexpr int kFeatures = 7;
+using tfeatures = std::array<double, kFeatures>;
+
+tfeatures Features(const tpointmatch& m, const tgeometry& g, double s) {
     const double ur = m.xr - g.wr / 2, vr = m.yr - g.hr / 2;
     const double ul = m.xl - g.wl / 2, vl = m.yl - g.hl / 2;
-    return {ur / s, vr / s, 1.0, (ul * vl / g.fl + ur * vr / g.fr) / (2 * s),
-            -(vl * vl / g.fl + vr * vr / g.fr) / (2 * s)};
+    return {ur / s,
+            vr / s,
+            1.0,
+            (ul * vl / g.fl + ur * vr / g.fr) / (2 * s),
+            -(vl * vl / g.fl + vr * vr / g.fr) / (2 * s),
+            (ur * vr / g.fr - ul * vl / g.fl) / s,
+            (ur - ul) / s};
 }
 
 // The residual of the first N terms (N = 3: the model without keystone).
 template <int N>
-double LinearResidual(const std::array<double, N>& c, const std::array<double, 5>& f, double yl) {
+double LinearResidual(const std::array<double, N>& c, const tfeatures& f, double yl) {
     double p = 0;
     for (int k = 0; k < N; ++k) p += c[size_t(k)] * f[size_t(k)];
     return yl - p;
@@ -148,7 +202,9 @@ struct tprepared {
     tgeometry g;
     double scale = 1;
     double firstThreshold = 2;
-    std::vector<std::array<double, 5>> features;
+    std::vector<tfeatures> features;
+    // Where not empty, the matches that may be inliers at all.
+    std::vector<char> allowed;
 };
 
 // RANSAC over N-match samples of the first N terms of the linearised model
@@ -220,11 +276,11 @@ std::vector<char> LinearRansac(const tprepared& p, std::uint32_t seed, double& y
 // The exact model for a yaw and pitch: the similarity by weighted least
 // squares over the corrected matches, and every match's residual (NaN where
 // a correction fails).
-bool ExactModel(const tprepared& p, const std::vector<double>& weights, double yaw, double pitch,
+bool ExactModel(const tprepared& p, const std::vector<double>& weights, const tturns& t,
                 tverticalmodel& model, std::vector<double>& residuals) {
     std::vector<tpointmatch> corrected;
     std::vector<char> ok;
-    Correct(*p.matches, Warps(p.g, yaw, pitch), corrected, ok);
+    Correct(*p.matches, Warps(p.g, t), corrected, ok);
     std::vector<double> w = weights;
     for (size_t i = 0; i < w.size(); ++i)
         if (!ok[i]) w[i] = 0;
@@ -242,13 +298,18 @@ double WeightedCost(const std::vector<double>& weights, const std::vector<double
     return s;
 }
 
-// Levenberg-Marquardt over (yaw, pitch) in degrees, the similarity solved
-// again at every step (the cost is that of the best similarity, so its
-// derivatives are those of the residuals with the similarity re-fitted).
-bool RefineExact(const tprepared& p, const std::vector<double>& weights, double& yaw, double& pitch,
-                 tverticalmodel& model) {
+// Levenberg-Marquardt over the turns of `mask` (kYawPitch, kCommonYaw,
+// kCommonRoll) in degrees, the similarity solved again at every step (the
+// cost is that of the best similarity, so its derivatives are those of the
+// residuals with the similarity re-fitted).
+double& Turn(tturns& t, int k) {
+    return k == 0 ? t.yaw : k == 1 ? t.pitch : k == 2 ? t.common : t.roll;
+}
+
+bool RefineExact(const tprepared& p, const std::vector<double>& weights, unsigned mask,
+                 tturns& turns, tverticalmodel& model) {
     std::vector<double> r;
-    if (!ExactModel(p, weights, yaw, pitch, model, r)) return false;
+    if (!ExactModel(p, weights, turns, model, r)) return false;
     for (size_t i = 0; i < r.size(); ++i)
         if (weights[i] > 0 && !std::isfinite(r[i])) return false;
     double cost = WeightedCost(weights, r);
@@ -257,53 +318,77 @@ bool RefineExact(const tprepared& p, const std::vector<double>& weights, double&
     // pixel: well above rounding, well below the curvature.
     const double h = 1e-3;
     for (int it = 0; it < 50; ++it) {
-        std::vector<double> rp, rm, ry, rpt;
-        tverticalmodel unused;
-        if (!ExactModel(p, weights, yaw + h, pitch, unused, rp) ||
-            !ExactModel(p, weights, yaw - h, pitch, unused, rm) ||
-            !ExactModel(p, weights, yaw, pitch + h, unused, ry) ||
-            !ExactModel(p, weights, yaw, pitch - h, unused, rpt))
-            return true;
-        double jj[2][2] = {{0, 0}, {0, 0}}, jr[2] = {0, 0};
+        std::array<std::vector<double>, 4> d;
+        for (int k = 0; k < 4; ++k) {
+            if (!(mask >> k & 1)) continue;
+            std::vector<double> plus, minus;
+            tverticalmodel unused;
+            tturns tp = turns, tm = turns;
+            Turn(tp, k) += h;
+            Turn(tm, k) -= h;
+            if (!ExactModel(p, weights, tp, unused, plus) ||
+                !ExactModel(p, weights, tm, unused, minus))
+                return true;
+            d[size_t(k)].resize(r.size());
+            for (size_t i = 0; i < r.size(); ++i) d[size_t(k)][i] = (plus[i] - minus[i]) / (2 * h);
+        }
+        std::array<std::array<double, 4>, 4> jj{};
+        std::array<double, 4> jr{};
         for (size_t i = 0; i < r.size(); ++i) {
             if (!(weights[i] > 0)) continue;
-            const double dy = (rp[i] - rm[i]) / (2 * h), dp = (ry[i] - rpt[i]) / (2 * h);
-            if (!std::isfinite(dy) || !std::isfinite(dp)) continue;
+            bool finite = true;
+            for (int k = 0; k < 4; ++k)
+                if (mask >> k & 1) finite = finite && std::isfinite(d[size_t(k)][i]);
+            if (!finite) continue;
             const double w = weights[i];
-            jj[0][0] += w * dy * dy;
-            jj[0][1] += w * dy * dp;
-            jj[1][1] += w * dp * dp;
-            jr[0] += w * dy * r[i];
-            jr[1] += w * dp * r[i];
+            for (int a = 0; a < 4; ++a) {
+                if (!(mask >> a & 1)) continue;
+                jr[size_t(a)] += w * d[size_t(a)][i] * r[i];
+                for (int b = 0; b < 4; ++b)
+                    if (mask >> b & 1)
+                        jj[size_t(a)][size_t(b)] += w * d[size_t(a)][i] * d[size_t(b)][i];
+            }
         }
+        // Unused turns are held by an identity row.
+        for (int k = 0; k < 4; ++k)
+            if (!(mask >> k & 1)) jj[size_t(k)][size_t(k)] = 1;
         bool stepped = false;
         for (int tries = 0; tries < 10 && !stepped; ++tries) {
-            const double a = jj[0][0] * (1 + lambda), d = jj[1][1] * (1 + lambda), b = jj[0][1];
-            const double det = a * d - b * b;
-            if (!(det > 0)) {
+            std::array<std::array<double, 4>, 4> a = jj;
+            std::array<double, 4> rhs{}, step{};
+            for (int k = 0; k < 4; ++k) {
+                if (!(mask >> k & 1)) continue;
+                a[size_t(k)][size_t(k)] *= 1 + lambda;
+                rhs[size_t(k)] = -jr[size_t(k)];
+            }
+            if (!SolveSmall<4>(a, rhs, step)) {
                 lambda *= 10;
                 continue;
             }
-            const double sy = -(d * jr[0] - b * jr[1]) / det;
-            const double sp = -(a * jr[1] - b * jr[0]) / det;
-            if (!std::isfinite(sy) || !std::isfinite(sp)) return true;
-            tverticalmodel next;
+            tturns next = turns;
+            double length = 0;
+            for (int k = 0; k < 4; ++k) {
+                if (!(mask >> k & 1)) continue;
+                Turn(next, k) += step[size_t(k)];
+                length += step[size_t(k)] * step[size_t(k)];
+            }
+            if (!std::isfinite(length)) return true;
+            tverticalmodel nextModel;
             std::vector<double> rn;
-            if (ExactModel(p, weights, yaw + sy, pitch + sp, next, rn)) {
+            if (ExactModel(p, weights, next, nextModel, rn)) {
                 bool finite = true;
                 for (size_t i = 0; i < rn.size(); ++i)
                     if (weights[i] > 0 && !std::isfinite(rn[i])) finite = false;
                 const double nextCost = finite ? WeightedCost(weights, rn) : INFINITY;
                 if (nextCost <= cost) {
-                    yaw += sy;
-                    pitch += sp;
-                    model = next;
+                    turns = next;
+                    model = nextModel;
                     r.swap(rn);
                     const double gain = cost - nextCost;
                     cost = nextCost;
                     lambda = std::max(lambda / 10, 1e-9);
                     stepped = true;
-                    if (std::hypot(sy, sp) < 1e-7 || gain <= 1e-14 * cost) return true;
+                    if (std::sqrt(length) < 1e-7 || gain <= 1e-14 * cost) return true;
                     break;
                 }
             }
@@ -335,28 +420,28 @@ std::vector<char> Within(const std::vector<double>& residuals, double limit) {
 
 struct tconsensus {
     std::vector<char> flags;
-    double yaw = 0, pitch = 0;
+    tturns turns;
     tverticalmodel model;
     std::vector<double> residuals;
     double limit = 0;
 };
 
 // The model over cell weights refined on `c.flags`, the inliers chosen again
-// while they change (as RobustVerticalFit does); with `keystone` the yaw and
-// pitch are refined too, else they stay at zero. False when no model could
-// be fitted; otherwise `c` holds the model of its final inliers.
-bool Consensus(const tprepared& p, bool keystone, int least, tconsensus& c) {
+// while they change (as RobustVerticalFit does); the first `turns` of the
+// yaw, the pitch and the common yaw are refined too (0: none), the others
+// stay as they are. False when no model could be fitted; otherwise `c`
+// holds the model of its final inliers.
+bool Consensus(const tprepared& p, unsigned turns, int least, tconsensus& c) {
     c.limit = p.firstThreshold;
     bool refined = false, current = false;
     auto refine = [&]() {
         const std::vector<double> w = CellWeights(*p.matches, c.flags, p.g);
-        double y = c.yaw, pt = c.pitch;
+        tturns t = c.turns;
         tverticalmodel m;
         std::vector<double> r;
-        if (keystone && !RefineExact(p, w, y, pt, m)) return false;
-        if (!ExactModel(p, w, y, pt, m, r)) return false;
-        c.yaw = y;
-        c.pitch = pt;
+        if (turns != 0 && !RefineExact(p, w, turns, t, m)) return false;
+        if (!ExactModel(p, w, t, m, r)) return false;
+        c.turns = t;
         c.model = m;
         c.residuals.swap(r);
         refined = current = true;
@@ -366,6 +451,8 @@ bool Consensus(const tprepared& p, bool keystone, int least, tconsensus& c) {
         if (std::count(c.flags.begin(), c.flags.end(), 1) < least || !refine()) break;
         c.limit = NextThreshold(c.residuals, c.flags, p.firstThreshold);
         std::vector<char> next = Within(c.residuals, c.limit);
+        for (size_t i = 0; i < p.allowed.size(); ++i)
+            if (!p.allowed[i]) next[i] = 0;
         if (next == c.flags) break;
         if (std::count(next.begin(), next.end(), 1) < least) break;
         c.flags.swap(next);
@@ -375,36 +462,45 @@ bool Consensus(const tprepared& p, bool keystone, int least, tconsensus& c) {
     return refined && (current || refine());
 }
 
-// Whether the inliers fix yaw and pitch: the standard errors of the two
-// keystone terms of the linearised model, each textured cell counted as one
-// observation and the noise taken at least kNoiseFloor.
-bool KeystoneIsFixed(const tprepared& p, const std::vector<char>& flags,
-                     const std::vector<double>& residuals) {
+// Whether the inliers fix the turns of the linearised model's first N terms
+// (5: yaw and pitch, 6: the common yaw too, 7: the common roll too): the
+// standard errors of yaw and pitch, each textured cell counted as one
+// observation and the noise taken at least kNoiseFloor. `commonErrors`
+// (N - 5 of them) takes those of the common terms, in degrees, the noise
+// then taken at least kCommonNoiseFloor; their caller weighs them.
+template <int N>
+bool TurnsAreFixed(const tprepared& p, const std::vector<char>& flags,
+                   const std::vector<double>& residuals, double* commonErrors = nullptr) {
     const auto& matches = *p.matches;
     int count = 0;
     for (char f : flags) count += f ? 1 : 0;
     if (count < kMinKeystoneInliers) return false;
     const std::vector<double> w = CellWeights(matches, flags, p.g);
-    std::array<std::array<double, 5>, 5> n{};
+    std::array<std::array<double, N>, N> n{};
     double sw = 0, sr = 0;
     for (size_t i = 0; i < matches.size(); ++i) {
         if (!(w[i] > 0)) continue;
         const auto& f = p.features[i];
-        for (int a = 0; a < 5; ++a)
-            for (int b = 0; b < 5; ++b)
+        for (int a = 0; a < N; ++a)
+            for (int b = 0; b < N; ++b)
                 n[size_t(a)][size_t(b)] += w[i] * f[size_t(a)] * f[size_t(b)];
         sw += w[i];
         sr += w[i] * residuals[i] * residuals[i];
     }
     if (!(sw >= 3)) return false;
-    const double sigma = std::max(kNoiseFloor, std::sqrt(sr / sw));
+    const double rms = std::sqrt(sr / sw);
     // The diagonal of the inverse, column by column.
-    for (int k = 3; k < 5; ++k) {
-        std::array<double, 5> e{}, x{};
+    for (int k = 3; k < N; ++k) {
+        std::array<double, N> e{}, x{};
         e[size_t(k)] = 1;
-        if (!SolveSmall<5>(n, e, x) || !(x[size_t(k)] > 0)) return false;
+        if (!SolveSmall<N>(n, e, x) || !(x[size_t(k)] > 0)) return false;
         // Coefficient error in pixels per scaled unit, to degrees.
-        const double error = sigma * std::sqrt(x[size_t(k)]) / p.scale / kDegree;
+        const double unit = std::sqrt(x[size_t(k)]) / p.scale / kDegree;
+        if (k >= 5) {
+            if (commonErrors) commonErrors[k - 5] = std::max(kCommonNoiseFloor, rms) * unit;
+            continue;
+        }
+        const double error = std::max(kNoiseFloor, rms) * unit;
         if (!(error <= kMaxKeystoneError)) return false;
     }
     return true;
@@ -432,6 +528,26 @@ void Measure(const std::vector<tpointmatch>& matches, const std::vector<char>& f
     }
 }
 
+// The matches whose horizontal disparity lies within the spread of the
+// flagged ones': between the tenth and ninetieth percentiles, widened by
+// their distance on either side and by a hundredth of the widest picture.
+std::vector<char> PlausibleDisparities(const std::vector<tpointmatch>& matches,
+                                       const std::vector<char>& flags, double width) {
+    std::vector<double> d;
+    for (size_t i = 0; i < matches.size(); ++i)
+        if (flags[i]) d.push_back(matches[i].xl - matches[i].xr);
+    std::vector<char> ok(matches.size(), 0);
+    if (d.empty()) return ok;
+    std::sort(d.begin(), d.end());
+    const double lo = d[d.size() / 10], hi = d[d.size() - 1 - d.size() / 10];
+    const double margin = (hi - lo) + 0.01 * width;
+    for (size_t i = 0; i < matches.size(); ++i) {
+        const double x = matches[i].xl - matches[i].xr;
+        ok[i] = x >= lo - margin && x <= hi + margin;
+    }
+    return ok;
+}
+
 tgeometry GeometryOf(const tkeystoneinput& in) {
     auto focal = [](double f, int w, int h) {
         return f > 0 && std::isfinite(f) ? f : DefaultFocal(w, h);
@@ -452,8 +568,8 @@ bool FitFlat(const tkeystoneinput& in, const tgeometry& g, double first, std::ui
     out.fitted = true;
     out.keystoneFixed = false;
     out.yawDegrees = out.pitchDegrees = 0;
-    out.left = LeftShare(0, 0, g.fl);
-    out.right = RightShare(0, 0, g.fr);
+    out.left = LeftShare({}, g.fl);
+    out.right = RightShare({}, g.fr);
     out.model = fit.model;
     out.inlier = fit.inlier;
     out.threshold = fit.threshold;
@@ -471,7 +587,7 @@ bool FitFlatWeighted(const tprepared& p, std::uint32_t seed, const tkeystoneresu
     tconsensus c;
     double yaw = 0, pitch = 0;
     c.flags = LinearRansac<3>(p, seed, yaw, pitch);
-    if (c.flags.empty() || !Consensus(p, false, 3, c)) return true;
+    if (c.flags.empty() || !Consensus(p, 0u, 3, c)) return true;
     out.model = c.model;
     out.inlier = c.flags;
     out.threshold = c.limit;
@@ -515,18 +631,68 @@ bool FitKeystone(const tkeystoneinput& in, tkeystoneresult& out, std::uint32_t s
 
     tconsensus c;
     c.flags = std::move(flags);
-    c.yaw = yaw;
-    c.pitch = pitch;
-    if (!Consensus(p, true, kMinKeystoneInliers, c) || !KeystoneIsFixed(p, c.flags, c.residuals))
+    c.turns.yaw = yaw;
+    c.turns.pitch = pitch;
+    if (!Consensus(p, kYawPitch, kMinKeystoneInliers, c) ||
+        !TurnsAreFixed<5>(p, c.flags, c.residuals))
         return FitFlatWeighted(p, seed, flat, out);
-    yaw = c.yaw;
-    pitch = c.pitch;
+    // The common yaw, from the keystone's consensus; kept where the matches
+    // fix it and it stays within the limit of a keystone.
+    // A wrong match that lands within the threshold has any horizontal
+    // disparity, and the common yaw's term grows with it: only disparities
+    // near those of the keystone's inliers may take part.
+    tprepared pc = p;
+    pc.allowed = PlausibleDisparities(in.matches, c.flags, std::max(g.wl, g.wr));
+    tconsensus common = c;
+    for (size_t i = 0; i < common.flags.size(); ++i)
+        if (!pc.allowed[i]) common.flags[i] = 0;
+    const bool cok = Consensus(pc, kYawPitch | kCommonYaw, kMinKeystoneInliers, common);
+    double commonError = INFINITY;
+    if (cok && std::abs(common.turns.common) <= kMaxKeystoneDegrees &&
+        TurnsAreFixed<6>(pc, common.flags, common.residuals, &commonError) &&
+        std::abs(common.turns.common) >= kCommonSignificance * commonError)
+        c = std::move(common);
+    if (in.commonRoll) {
+        // The common roll with the common yaw, each kept where it stands out
+        // of its noise; the roll alone again where only it does.
+        auto fitWith = [&](unsigned mask, tconsensus& t, double* errors) {
+            for (size_t i = 0; i < t.flags.size(); ++i)
+                if (!pc.allowed[i]) t.flags[i] = 0;
+            if (!(mask & kCommonYaw)) t.turns.common = 0;
+            return Consensus(pc, mask, kMinKeystoneInliers, t) &&
+                   std::abs(t.turns.roll) <= kMaxKeystoneDegrees &&
+                   std::abs(t.turns.common) <= kMaxKeystoneDegrees &&
+                   TurnsAreFixed<7>(pc, t.flags, t.residuals, errors);
+        };
+        auto stands = [](double value, double error) {
+            return std::abs(value) >= kCommonSignificance * error;
+        };
+        tconsensus both = c;
+        double errors[2] = {INFINITY, INFINITY};
+        if (fitWith(kYawPitch | kCommonYaw | kCommonRoll, both, errors) &&
+            stands(both.turns.roll, errors[1])) {
+            if (stands(both.turns.common, errors[0])) {
+                c = std::move(both);
+            } else {
+                tconsensus rolled = c;
+                if (fitWith(kYawPitch | kCommonRoll, rolled, errors) &&
+                    stands(rolled.turns.roll, errors[1]))
+                    c = std::move(rolled);
+            }
+        }
+    }
+    yaw = c.turns.yaw;
+    pitch = c.turns.pitch;
     out = tkeystoneresult{};
     out.keystoneFixed = true;
+    out.commonYawFixed = c.turns.common != 0;
     out.yawDegrees = yaw;
     out.pitchDegrees = pitch;
-    out.left = LeftShare(yaw, pitch, g.fl);
-    out.right = RightShare(yaw, pitch, g.fr);
+    out.commonYawDegrees = c.turns.common;
+    out.commonRollFixed = c.turns.roll != 0;
+    out.commonRollDegrees = c.turns.roll;
+    out.left = LeftShare(c.turns, g.fl);
+    out.right = RightShare(c.turns, g.fr);
     out.model = c.model;
     out.inlier = c.flags;
     out.threshold = c.limit;
@@ -539,8 +705,10 @@ bool FitKeystone(const tkeystoneinput& in, tkeystoneresult& out, std::uint32_t s
 
 bool KeystoneResidual(const tkeystoneresult& fit, const tkeystoneinput& in, const tpointmatch& m,
                       double& residual) {
-    const Homography hl = KeystoneHomography(fit.left, in.leftWidth, in.leftHeight);
-    const Homography hr = KeystoneHomography(fit.right, in.rightWidth, in.rightHeight);
+    const Homography hl = RollAbout(fit.commonRollDegrees, in.leftWidth, in.leftHeight) *
+                          KeystoneHomography(fit.left, in.leftWidth, in.leftHeight);
+    const Homography hr = RollAbout(fit.commonRollDegrees, in.rightWidth, in.rightHeight) *
+                          KeystoneHomography(fit.right, in.rightWidth, in.rightHeight);
     tpointmatch c;
     if (!hl.Map(m.xl, m.yl, c.xl, c.yl) || !hr.Map(m.xr, m.yr, c.xr, c.yr)) return false;
     residual = fit.model.Residual(c);

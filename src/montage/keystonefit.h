@@ -22,6 +22,9 @@ struct tkeystoneinput {
     // False: the model without keystone, exactly RobustVerticalFit's (no
     // cell weights), as the alignment was before the keystone.
     bool perspective = true;
+    // Also fit a roll common to both views (see tkeystoneresult); off
+    // while the alignment cannot turn both views.
+    bool commonRoll = false;
 };
 
 struct tkeystoneresult {
@@ -35,10 +38,29 @@ struct tkeystoneresult {
     // The keystone found exceeds kMaxKeystoneDegrees: `fitted` is false,
     // the values below are kept for the message.
     bool tooSteep = false;
+    // The matches fixed a common yaw too (see below); false when it was left
+    // at zero.
+    bool commonYawFixed = false;
     // The right view's correction minus the left's.
     double yawDegrees = 0, pitchDegrees = 0;
-    // The shares: left (-yaw / 2, -pitch / 2, left focal), right
-    // (+yaw / 2, +pitch / 2, right focal), for KeystoneHomography.
+    // The yaw added to both views' corrections, so that the corrected
+    // cameras look square to the base line: a pair whose one camera looked
+    // straight ahead and the other turned has a base line leaning in depth
+    // once each view carries half the relative yaw, which leaves a vertical
+    // disparity that grows with the height and the nearness of a detail. The
+    // same sign with the views swapped (the shares trade places).
+    double commonYawDegrees = 0;
+    // With `commonRoll` asked and fixed by the matches: both views turned by
+    // this about their centres after their keystone, clockwise on the screen
+    // for a positive angle, before the similarity `model` (which is fitted
+    // over points so turned). It levels a pair whose one camera stood higher
+    // than the other: a vertical disparity in proportion to the horizontal
+    // one, which turning one view cannot remove. The same sign with the
+    // views swapped.
+    bool commonRollFixed = false;
+    double commonRollDegrees = 0;
+    // The shares: left (-yaw / 2 + common, -pitch / 2, left focal), right
+    // (+yaw / 2 + common, +pitch / 2, right focal), for KeystoneHomography.
     Keystone left, right;
     // The similarity over the corrected points: a left point corrected has
     // the height model(right point corrected).

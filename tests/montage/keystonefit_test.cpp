@@ -70,6 +70,9 @@ struct trig {
     double nearZ = 4, farZ = 15;
     // The right picture's size (and focal length) against the left one's.
     double rightSize = 1;
+    // How much lower the right camera stands than the left one, in units
+    // of the scene (the base line is 0.3 long).
+    double rise = 0;
 };
 
 struct tscene {
@@ -86,6 +89,7 @@ struct tcameras {
     tmat left, right; // world to camera
     double fl, fr;
     int rightWidth, rightHeight;
+    double rise;
 };
 
 tcameras Cameras(const trig& r) {
@@ -94,6 +98,7 @@ tcameras Cameras(const trig& r) {
     c.fr = kFocal * r.focalRatio * r.rightSize;
     c.rightWidth = int(std::lround(kWidth * r.rightSize));
     c.rightHeight = int(std::lround(kHeight * r.rightSize));
+    c.rise = r.rise;
     if (r.leftStraight) {
         c.left = Yaw(0);
         c.right = (Roll(r.roll) * Pitch(r.pitch) * Yaw(r.yaw)).T();
@@ -114,7 +119,8 @@ bool Project(const tmat& cam, double f, int w, int h, const tvec& p, double& x, 
 
 bool MatchOf(const tcameras& c, const tvec& p, tpointmatch& m) {
     return Project(c.left, c.fl, kWidth, kHeight, p, m.xl, m.yl) &&
-           Project(c.right, c.fr, c.rightWidth, c.rightHeight, {p.x - 0.3, p.y, p.z}, m.xr, m.yr);
+           Project(c.right, c.fr, c.rightWidth, c.rightHeight, {p.x - 0.3, p.y - c.rise, p.z}, m.xr,
+                   m.yr);
 }
 
 // A point seen at (x, y) of the straight left view at depth z.
@@ -233,14 +239,19 @@ TEST(KeystoneFit, GeneratedPairsAreLevelledEverywhereAndTheTurnsFound) {
     // matches that land within the threshold by chance (weighed heavily in a
     // sparse cell) pull them by up to 0.05 degree even without noise: over
     // 40 scenes of three rigs the worst error was 0.052 degree, so 0.08.
-    // The rig whose left camera looks straight cannot be levelled
-    // exactly by shares of half and half: in the shared frame the base line
-    // leans by half the yaw, bz = 0.3 sin 2 deg = 0.0105 units, and a height
-    // v at depth Z moves by v bz / Z, 2.6 px at the near plane's edge (Z 4)
-    // against 0.7 px at the far one (Z 15), which no similarity takes away;
-    // from 10 units on it is a third of that. Its turns also meet the roll:
-    // a yaw about an axis rolled by 3 degrees is 4 sin 3 deg = 0.2 degree of
-    // pitch, half of it in each share; 0.15 degree holds both.
+    // The rig whose left camera looks straight is not levelled by shares of
+    // half and half alone: in their frame the base line leans by half the
+    // yaw, bz = 0.3 sin 2 deg = 0.0105 units, and a height v at depth Z
+    // moves by v bz / Z, 2.6 px at the near plane's edge (Z 4) against
+    // 0.7 px at the far one (Z 15), which no similarity takes away (0.42 px
+    // in the worst quadrant without it). The common yaw, half the relative
+    // one, squares both views to the base line again. It stands out from
+    // the noise only where the depths differ enough: on the far scene
+    // (10 to 37.5 units) its standard error is about 0.6 degree, on the near
+    // one 0.45. Where it is left at zero the far scene keeps under 0.2 px.
+    // The turns also meet the roll: a yaw about an axis rolled by 3 degrees
+    // is 4 sin 3 deg = 0.2 degree of pitch, half of it in each share; 0.15
+    // degree holds both.
     const struct {
         trig rig;
         double turnTolerance;
@@ -250,13 +261,23 @@ TEST(KeystoneFit, GeneratedPairsAreLevelledEverywhereAndTheTurnsFound) {
         // the shares cannot level the pair: the compromise is measured in
         // the other view's pixels and cells.
         double swapTolerance = 0;
+        // The common yaw expected (half the yaw where the left camera looks
+        // straight, none where both converge) and how far it may stray.
+        double common = 0, commonTolerance = 0.3;
     } cases[] = {
         {{"converging, the largest turns", 4, 2, 3, 1.03}, 0.08, 0.3},
         {{"converging, every sign reversed", -4, -2, -3, 1 / 1.03}, 0.08, 0.3},
         {{"converging, small turns", 1.5, -0.7, 1, 1.01}, 0.08, 0.3},
         {{"no keystone, rolled and magnified", 0, 0, 2, 1.02}, 0.08, 0.3},
-        {{"left straight, near scene", 4, 2, 3, 1.03, true, 4, 15}, 0.15, 0.6, 0.08},
-        {{"left straight, far scene", 4, 2, 3, 1.03, true, 10, 37.5}, 0.15, 0.3},
+        {{"left straight, near scene", 4, 2, 3, 1.03, true, 4, 15}, 0.15, 0.3, 0.08, 2, 0.3},
+        {{"left straight, far scene", 4, 2, 3, 1.03, true, 10, 37.5}, 0.15, 0.3, 0.08, 2, 0.3},
+        {{"left straight, near, every sign reversed", -4, -2, -3, 1 / 1.03, true, 4, 15},
+         0.15,
+         0.3,
+         0.08,
+         -2,
+         0.3},
+        {{"left straight, near, yaw only", 3, 0, 0, 1, true, 3, 12}, 0.15, 0.3, 0.08, 1.5, 0.3},
         {{"converging, right picture 0.8 the size", -3, 1.5, 2, 1, false, 4, 15, 0.8}, 0.08, 0.3},
     };
     for (const auto& c : cases) {
@@ -267,8 +288,12 @@ TEST(KeystoneFit, GeneratedPairsAreLevelledEverywhereAndTheTurnsFound) {
         EXPECT_TRUE(fit.keystoneFixed);
         EXPECT_NEAR(fit.yawDegrees, c.rig.yaw, c.turnTolerance);
         EXPECT_NEAR(fit.pitchDegrees, c.rig.pitch, c.turnTolerance);
-        EXPECT_DOUBLE_EQ(fit.left.yawDegrees, -fit.yawDegrees / 2);
+        EXPECT_DOUBLE_EQ(fit.left.yawDegrees, -fit.yawDegrees / 2 + fit.commonYawDegrees);
+        EXPECT_DOUBLE_EQ(fit.right.yawDegrees, fit.yawDegrees / 2 + fit.commonYawDegrees);
+        EXPECT_DOUBLE_EQ(fit.left.pitchDegrees, -fit.pitchDegrees / 2);
         EXPECT_DOUBLE_EQ(fit.right.pitchDegrees, fit.pitchDegrees / 2);
+        EXPECT_EQ(fit.commonYawFixed, fit.commonYawDegrees != 0);
+        EXPECT_NEAR(fit.commonYawDegrees, c.common, c.commonTolerance);
         EXPECT_DOUBLE_EQ(fit.right.focal, s.in.rightFocal);
         // A fifth of the matches are wrong; the clean ones are kept.
         const int clean = int(s.in.matches.size() * 4 / 5);
@@ -286,10 +311,10 @@ TEST(KeystoneFit, GeneratedPairsAreLevelledEverywhereAndTheTurnsFound) {
         EXPECT_EQ(flat.yawDegrees, 0);
         EXPECT_FALSE(flat.keystoneFixed);
         const tquadrants fq = Residuals(flat, s);
-        std::printf("%-36s yaw %+.3f pitch %+.3f | worst quadrant %.3f px (fit %.3f) | "
-                    "without keystone %.3f px (fit %.3f)\n",
-                    c.rig.what, fit.yawDegrees, fit.pitchDegrees, q.worst, fit.worstQuadrantRms,
-                    fq.worst, flat.worstQuadrantRms);
+        std::printf("%-36s yaw %+.3f pitch %+.3f common %+.3f | worst quadrant %.3f px (fit "
+                    "%.3f) | without keystone %.3f px (fit %.3f)\n",
+                    c.rig.what, fit.yawDegrees, fit.pitchDegrees, fit.commonYawDegrees, q.worst,
+                    fit.worstQuadrantRms, fq.worst, flat.worstQuadrantRms);
         if (c.rig.yaw != 0) {
             EXPECT_GT(fq.worst, 3 * q.worst);
         }
@@ -313,9 +338,14 @@ TEST(KeystoneFit, GeneratedPairsAreLevelledEverywhereAndTheTurnsFound) {
             const double tolerance = std::max(c.swapTolerance, clean ? 0.02 : 0.08);
             EXPECT_NEAR(back.yawDegrees, -ahead.yawDegrees, tolerance);
             EXPECT_NEAR(back.pitchDegrees, -ahead.pitchDegrees, tolerance);
-            std::printf("%-36s %s, unrolled: yaw %+.3f pitch %+.3f, swapped %+.3f %+.3f\n",
+            // The common yaw keeps its sign: each view's share is the same,
+            // only their names trade places.
+            EXPECT_NEAR(back.commonYawDegrees, ahead.commonYawDegrees, c.commonTolerance);
+            std::printf("%-36s %s, unrolled: yaw %+.3f pitch %+.3f common %+.3f, swapped %+.3f "
+                        "%+.3f %+.3f\n",
                         c.rig.what, clean ? "clean" : "noisy", ahead.yawDegrees, ahead.pitchDegrees,
-                        back.yawDegrees, back.pitchDegrees);
+                        ahead.commonYawDegrees, back.yawDegrees, back.pitchDegrees,
+                        back.commonYawDegrees);
         }
     }
 }
@@ -499,4 +529,62 @@ TEST(KeystoneFit, WithoutAKeystoneTheTurnIsStillWeighedByCells) {
                 plain.model.a);
     EXPECT_NEAR(fit.model.a, 0.01, 0.0002);
     EXPECT_GT(std::abs(plain.model.a - 0.01), 0.001);
+}
+
+TEST(KeystoneFit, ACameraStandingLowerIsLevelledByACommonRoll) {
+    // The right camera 5 mm to 2 cm lower over a base line of 0.3 m: the
+    // vertical disparity is the horizontal one times rise / 0.3, 72 to 270 px
+    // of it between the far and the near plane, so 1.2 to 8 px left in a
+    // quadrant by a fit that turns the right view only. Both views turned by
+    // -atan(rise / 0.3) (0.95 to 3.8 degrees) level it; the common yaw of a
+    // left camera looking straight is found with it.
+    const struct {
+        trig rig;
+        double common;
+    } cases[] = {
+        {{"converging, 5 mm lower", 3, 1, 1, 1.01, false, 4, 15, 1, 0.005}, 0},
+        {{"converging, 2 cm lower", 3, 1, 1, 1.01, false, 4, 15, 1, 0.02}, 0},
+        {{"left straight, 1 cm lower", 3, 1, 1, 1.01, true, 4, 15, 1, 0.01}, 1.5},
+        {{"left straight, 2 cm higher", -3, 1, -1, 0.99, true, 4, 15, 1, -0.02}, -1.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rig.what);
+        const tscene s = Scene(c.rig);
+        tkeystoneresult plain;
+        ASSERT_TRUE(FitKeystone(s.in, plain));
+        EXPECT_FALSE(plain.commonRollFixed);
+        EXPECT_EQ(plain.commonRollDegrees, 0);
+        const double expected = -std::atan(c.rig.rise / 0.3) * 180 / kPi;
+        tkeystoneinput in = s.in;
+        in.commonRoll = true;
+        tkeystoneresult fit;
+        ASSERT_TRUE(FitKeystone(in, fit));
+        EXPECT_TRUE(fit.commonRollFixed);
+        EXPECT_NEAR(fit.commonRollDegrees, expected, 0.1);
+        EXPECT_NEAR(fit.commonYawDegrees, c.common, 0.3);
+        EXPECT_NEAR(fit.yawDegrees, c.rig.yaw, 0.1);
+        EXPECT_NEAR(fit.pitchDegrees, c.rig.pitch, 0.1);
+        const tquadrants q = Residuals(fit, s), pq = Residuals(plain, s);
+        std::printf("%-28s roll %+.3f (%+.3f) common %+.3f | worst quadrant %.3f px, without "
+                    "the roll %.3f px\n",
+                    c.rig.what, fit.commonRollDegrees, expected, fit.commonYawDegrees, q.worst,
+                    pq.worst);
+        for (int k = 0; k < 4; ++k) EXPECT_LE(q.rms[k], 0.2) << "quadrant " << k;
+        EXPECT_GT(pq.worst, 1.0);
+        // The views swapped: the base line is the same line, but the views
+        // are turned to the left view's rows, now those of the rolled
+        // camera: the common roll grows by the camera's roll. On the 5 mm
+        // rise that leaves 0.06 degree, within its noise, so none.
+        tkeystoneinput swapped = Swapped(in);
+        tkeystoneresult back;
+        ASSERT_TRUE(FitKeystone(swapped, back));
+        EXPECT_NEAR(back.commonRollDegrees, fit.commonRollDegrees + c.rig.roll, 0.15);
+        EXPECT_NEAR(back.yawDegrees, -fit.yawDegrees, 0.1);
+    }
+    // Without a rise the roll stays at zero.
+    tkeystoneinput level = Scene({"level", 3, 1, 1, 1.01}).in;
+    level.commonRoll = true;
+    tkeystoneresult fit;
+    ASSERT_TRUE(FitKeystone(level, fit));
+    EXPECT_EQ(fit.commonRollDegrees, 0);
 }
