@@ -530,7 +530,10 @@ int RunAlignCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
         for (int v = 0; v < 2; ++v) {
             if (!a.keystoneSet[v]) continue;
             const timg& view = v == 0 ? pair.ImgLeft : pair.ImgRight;
-            next[v] = Keystone{a.keystone[v][0], a.keystone[v][1], ViewFocal(view)};
+            next[v] = view.keystone;
+            next[v].yawDegrees = a.keystone[v][0];
+            next[v].pitchDegrees = a.keystone[v][1];
+            next[v].focal = ViewFocal(view);
         }
         const int before = loadHost.Messages();
         if (!SetPairKeystones(keystoneHost, next[0], next[1]) || loadHost.Messages() != before) {

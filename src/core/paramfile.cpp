@@ -199,6 +199,8 @@ void WritePerspectiveSection(const tviewpair& pair, tinifile& file, QChar dec) {
         file.WriteFloat(kPerspective, prefix + QStringLiteral("pitch"), view->keystone.pitchDegrees,
                         dec);
         file.WriteFloat(kPerspective, prefix + QStringLiteral("focal"), view->keystone.focal, dec);
+        file.WriteFloat(kPerspective, prefix + QStringLiteral("roll"), view->keystone.rollDegrees,
+                        dec);
     }
 }
 
@@ -212,8 +214,10 @@ bool ReadPerspectiveSection(const tinifile& file, QChar dec, timg& left, timg& r
         k.yawDegrees = file.ReadFloat(kPerspective, prefix + QStringLiteral("yaw"), 0, dec);
         k.pitchDegrees = file.ReadFloat(kPerspective, prefix + QStringLiteral("pitch"), 0, dec);
         k.focal = file.ReadFloat(kPerspective, prefix + QStringLiteral("focal"), 0, dec);
+        k.rollDegrees = file.ReadFloat(kPerspective, prefix + QStringLiteral("roll"), 0, dec);
         const bool sound =
             std::isfinite(k.yawDegrees) && std::isfinite(k.pitchDegrees) &&
+            std::isfinite(k.rollDegrees) && std::abs(k.rollDegrees) <= kMaxStoredKeystoneDegrees &&
             std::abs(k.yawDegrees) <= kMaxStoredKeystoneDegrees &&
             std::abs(k.pitchDegrees) <= kMaxStoredKeystoneDegrees &&
             (k.IsNone() || (std::isfinite(k.focal) && k.focal > 0 && k.focal <= kMaxParamValue));

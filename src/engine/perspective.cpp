@@ -474,7 +474,7 @@ Homography Homography::operator*(const Homography& o) const {
 Homography KeystoneHomography(const Keystone& k, double width, double height) {
     const double f = k.focal;
     if (k.IsNone() || !(f > 0) || !std::isfinite(f) || !std::isfinite(k.yawDegrees) ||
-        !std::isfinite(k.pitchDegrees))
+        !std::isfinite(k.pitchDegrees) || !std::isfinite(k.rollDegrees))
         return Homography{};
     const double cx = width / 2, cy = height / 2;
     const double b = k.yawDegrees * kPi / 180, a = k.pitchDegrees * kPi / 180;
@@ -485,7 +485,11 @@ Homography KeystoneHomography(const Keystone& k, double width, double height) {
     Ry.m[2][0] = -std::sin(b), Ry.m[2][2] = std::cos(b);
     Rx.m[1][1] = std::cos(a), Rx.m[1][2] = -std::sin(a);
     Rx.m[2][1] = std::sin(a), Rx.m[2][2] = std::cos(a);
-    Homography h = K * Rx * Ry * Kinv;
+    Homography Rz;
+    const double g = k.rollDegrees * kPi / 180;
+    Rz.m[0][0] = std::cos(g), Rz.m[0][1] = -std::sin(g);
+    Rz.m[1][0] = std::sin(g), Rz.m[1][1] = std::cos(g);
+    Homography h = K * Rz * Rx * Ry * Kinv;
     double X = cx, Y = cy;
     if (!h.Map(cx, cy, X, Y)) return Homography{};
     Homography T;

@@ -10,12 +10,16 @@
 // A view's correction: yaw turns the camera about the picture's vertical axis
 // (horizontal keystone), pitch about its horizontal axis (vertical keystone),
 // both in degrees; focal is the focal length in pixels of the picture the
-// correction applies to. No turn is no correction, whatever the focal length.
+// correction applies to; roll then turns the corrected picture about its
+// centre, clockwise on the screen for a positive angle (both views of a pair
+// whose one camera stood higher take the same roll). No turn is no
+// correction, whatever the focal length.
 struct Keystone {
     double yawDegrees = 0;
     double pitchDegrees = 0;
     double focal = 0;
-    bool IsNone() const { return yawDegrees == 0 && pitchDegrees == 0; }
+    double rollDegrees = 0;
+    bool IsNone() const { return yawDegrees == 0 && pitchDegrees == 0 && rollDegrees == 0; }
 };
 
 // A 3 x 3 projective matrix acting on (x, y, 1), pixel coordinates with y down.
@@ -32,9 +36,10 @@ struct Homography {
 };
 
 // The correction of a width x height picture, centre (width / 2, height / 2):
-// T * K * R * K^-1, K = [[f, 0, cx], [0, f, cy], [0, 0, 1]], R = Rx(pitch) * Ry(yaw)
-// with Ry(b) = [[cos b, 0, sin b], [0, 1, 0], [-sin b, 0, cos b]] and
-// Rx(a) = [[1, 0, 0], [0, cos a, -sin a], [0, sin a, cos a]], and T the
+// T * K * R * K^-1, K = [[f, 0, cx], [0, f, cy], [0, 0, 1]],
+// R = Rz(roll) * Rx(pitch) * Ry(yaw) with Ry(b) = [[cos b, 0, sin b], [0, 1, 0],
+// [-sin b, 0, cos b]], Rx(a) = [[1, 0, 0], [0, cos a, -sin a], [0, sin a, cos a]]
+// and Rz(g) = [[cos g, -sin g, 0], [sin g, cos g, 0], [0, 0, 1]], and T the
 // translation that brings the centre back where it was: the picture turns
 // about its centre without sliding (the alignment's own shifts place it).
 // A positive yaw makes the right side of the picture taller; a positive pitch

@@ -81,6 +81,7 @@ tpairfit MatchAndFit(const QImage& left, const QImage& right,
         in.leftFocal = leftFocal;
         in.rightFocal = rightFocal;
         in.perspective = autoOptions.perspective;
+        in.commonRoll = autoOptions.perspective;
         tkeystoneresult k;
         p.fitted = FitKeystone(in, k);
         if (p.fitted) {
@@ -91,9 +92,13 @@ tpairfit MatchAndFit(const QImage& left, const QImage& right,
             p.fit.threshold = k.threshold;
             std::copy(std::begin(k.quadrantRms), std::end(k.quadrantRms),
                       std::begin(p.quadrantRms));
-            if (k.keystoneFixed && (!k.left.IsNone() || !k.right.IsNone())) {
+            if (k.keystoneFixed && (!k.left.IsNone() || !k.right.IsNone() || k.commonRollFixed)) {
                 p.left = k.left;
                 p.right = k.right;
+                // Both views turned alike level a pair whose one camera stood
+                // higher; the similarity was fitted over them so turned.
+                p.left.rollDegrees = k.commonRollDegrees;
+                p.right.rollDegrees = k.commonRollDegrees;
                 p.yawDegrees = k.yawDegrees;
                 p.pitchDegrees = k.pitchDegrees;
                 // The matches as the corrected pictures show them.

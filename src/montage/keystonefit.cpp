@@ -19,6 +19,12 @@ constexpr int kMinKeystoneInliers = 8;
 // in degrees: beyond it the matches do not say which way the views lean (a
 // 0.4 degrees of yaw is 2.9 px at the corners of a 3000 x 2000
 // picture with a focal length of 3600 px).
+// The least common roll applied: under it a roll is within what the
+// right view's turn and the disparities of an ordinary pair trade.
+constexpr double kMinCommonRollDegrees = 0.25;
+// A keystone is applied when its yaw or its pitch is this many standard
+// errors from zero.
+constexpr double kKeystoneSignificance = 2.0;
 constexpr double kMaxKeystoneError = 0.4;
 // The matching's noise assumed at least, in pixels, so that synthetic or
 // lucky data do not make a bunched set of matches look decisive.
@@ -470,7 +476,8 @@ bool Consensus(const tprepared& p, unsigned turns, int least, tconsensus& c) {
 // then taken at least kCommonNoiseFloor; their caller weighs them.
 template <int N>
 bool TurnsAreFixed(const tprepared& p, const std::vector<char>& flags,
-                   const std::vector<double>& residuals, double* commonErrors = nullptr) {
+                   const std::vector<double>& residuals, double* commonErrors = nullptr,
+                   double* keystoneErrors = nullptr) {
     const auto& matches = *p.matches;
     int count = 0;
     for (char f : flags) count += f ? 1 : 0;
@@ -501,6 +508,7 @@ bool TurnsAreFixed(const tprepared& p, const std::vector<char>& flags,
             continue;
         }
         const double error = std::max(kNoiseFloor, rms) * unit;
+        if (keystoneErrors) keystoneErrors[k - 3] = error;
         if (!(error <= kMaxKeystoneError)) return false;
     }
     return true;
@@ -633,8 +641,13 @@ bool FitKeystone(const tkeystoneinput& in, tkeystoneresult& out, std::uint32_t s
     c.flags = std::move(flags);
     c.turns.yaw = yaw;
     c.turns.pitch = pitch;
+    double keystoneErrors[2] = {INFINITY, INFINITY};
     if (!Consensus(p, kYawPitch, kMinKeystoneInliers, c) ||
-        !TurnsAreFixed<5>(p, c.flags, c.residuals))
+        !TurnsAreFixed<5>(p, c.flags, c.residuals, nullptr, keystoneErrors) ||
+        // A keystone within its noise is no keystone: the pair is left
+        // uncorrected rather than bent by chance.
+        (std::abs(c.turns.yaw) < kKeystoneSignificance * keystoneErrors[0] &&
+         std::abs(c.turns.pitch) < kKeystoneSignificance * keystoneErrors[1]))
         return FitFlatWeighted(p, seed, flat, out);
     // The common yaw, from the keystone's consensus; kept where the matches
     // fix it and it stays within the limit of a keystone.
@@ -667,16 +680,21 @@ bool FitKeystone(const tkeystoneinput& in, tkeystoneresult& out, std::uint32_t s
         auto stands = [](double value, double error) {
             return std::abs(value) >= kCommonSignificance * error;
         };
+        // A roll this small is within what the turn and the disparities of
+        // an ordinary pair trade between them: it is left to the turn.
+        auto rollStands = [&](double value, double error) {
+            return stands(value, error) && std::abs(value) >= kMinCommonRollDegrees;
+        };
         tconsensus both = c;
         double errors[2] = {INFINITY, INFINITY};
         if (fitWith(kYawPitch | kCommonYaw | kCommonRoll, both, errors) &&
-            stands(both.turns.roll, errors[1])) {
+            rollStands(both.turns.roll, errors[1])) {
             if (stands(both.turns.common, errors[0])) {
                 c = std::move(both);
             } else {
                 tconsensus rolled = c;
                 if (fitWith(kYawPitch | kCommonRoll, rolled, errors) &&
-                    stands(rolled.turns.roll, errors[1]))
+                    rollStands(rolled.turns.roll, errors[1]))
                     c = std::move(rolled);
             }
         }

@@ -13,6 +13,7 @@ namespace {
 
 bool Acceptable(const Keystone& k) {
     return std::isfinite(k.yawDegrees) && std::isfinite(k.pitchDegrees) &&
+           std::isfinite(k.rollDegrees) && std::abs(k.rollDegrees) <= kMaxHandKeystoneDegrees &&
            std::abs(k.yawDegrees) <= kMaxHandKeystoneDegrees &&
            std::abs(k.pitchDegrees) <= kMaxHandKeystoneDegrees &&
            (k.IsNone() || (std::isfinite(k.focal) && k.focal > 0));
@@ -20,7 +21,8 @@ bool Acceptable(const Keystone& k) {
 
 bool Same(const Keystone& a, const Keystone& b) {
     if (a.IsNone() && b.IsNone()) return true;
-    return a.yawDegrees == b.yawDegrees && a.pitchDegrees == b.pitchDegrees && a.focal == b.focal;
+    return a.yawDegrees == b.yawDegrees && a.pitchDegrees == b.pitchDegrees &&
+           a.rollDegrees == b.rollDegrees && a.focal == b.focal;
 }
 
 } // namespace
@@ -67,7 +69,11 @@ bool SetPairKeystones(talignhost& host, const Keystone& left, const Keystone& ri
 bool SetViewKeystone(talignhost& host, bool left, double yawDegrees, double pitchDegrees) {
     tviewpair& pair = host.Pair();
     timg& view = left ? pair.ImgLeft : pair.ImgRight;
-    Keystone k{yawDegrees, pitchDegrees, ViewFocal(view)};
+    // The roll a fit gave the pair stays.
+    Keystone k = view.keystone;
+    k.yawDegrees = yawDegrees;
+    k.pitchDegrees = pitchDegrees;
+    k.focal = ViewFocal(view);
     const Keystone other = left ? pair.ImgRight.keystone : pair.ImgLeft.keystone;
     return left ? SetPairKeystones(host, k, other) : SetPairKeystones(host, other, k);
 }

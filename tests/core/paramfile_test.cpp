@@ -783,17 +783,17 @@ TEST_F(ParamFile, SaveAndOpenCommandsGoThroughTheirDialogs) {
 TEST_F(ParamFile, PerspectiveSectionComesLastAndReadsBackWithEitherSeparator) {
     tviewpair pair = SamplePair();
     pair.ImgLeft.keystone = Keystone{-0.75, 0.5, 4321.5};
-    pair.ImgRight.keystone = Keystone{0.75, -0.5, 2000};
+    pair.ImgRight.keystone = Keystone{0.75, -0.5, 2000, 0.25};
     for (const QChar dec : {QChar(u'.'), QChar(u',')}) {
         const QString path = Path("keystone.prm");
         QFile::remove(path);
         ASSERT_TRUE(WriteParams(pair, path, false, host_, settings_, {dec, u' '}));
         const QByteArray text = ReadAll(path);
-        const QByteArray expected = QByteArray("[Perspective]\nleftyaw=-0") + char(dec.unicode()) +
-                                    "75\nleftpitch=0" + char(dec.unicode()) + "5\nleftfocal=4321" +
-                                    char(dec.unicode()) + "5\nrightyaw=0" + char(dec.unicode()) +
-                                    "75\nrightpitch=-0" + char(dec.unicode()) +
-                                    "5\nrightfocal=2000\n";
+        const QByteArray expected =
+            QByteArray("[Perspective]\nleftyaw=-0") + char(dec.unicode()) + "75\nleftpitch=0" +
+            char(dec.unicode()) + "5\nleftfocal=4321" + char(dec.unicode()) +
+            "5\nleftroll=0\nrightyaw=0" + char(dec.unicode()) + "75\nrightpitch=-0" +
+            char(dec.unicode()) + "5\nrightfocal=2000\nrightroll=0" + char(dec.unicode()) + "25\n";
         EXPECT_TRUE(text.endsWith(expected)) << text.right(200).toStdString();
         tviewpair read;
         ASSERT_EQ(ReadParams(read, path, true, host_, settings_, {u'.', u','}), tparamread::Read);
@@ -802,6 +802,7 @@ TEST_F(ParamFile, PerspectiveSectionComesLastAndReadsBackWithEitherSeparator) {
         EXPECT_EQ(read.ImgLeft.keystone.focal, 4321.5);
         EXPECT_EQ(read.ImgRight.keystone.yawDegrees, 0.75);
         EXPECT_EQ(read.ImgRight.keystone.focal, 2000);
+        EXPECT_EQ(read.ImgRight.keystone.rollDegrees, 0.25);
     }
     // Without corrections the file has no such section, and a file without it
     // reads as no correction even over views that had one.
@@ -824,6 +825,7 @@ TEST_F(ParamFile, PerspectiveThatNoCameraNeedsIsRefusedAndThePairKept) {
         {"rightyaw=1\nrightfocal=0\n", "[Right]"},
         {"leftyaw=1\nleftfocal=-5\n", "[Left]"},
         {"rightyaw=1\nrightfocal=1E12\n", "[Right]"},
+        {"leftroll=60\nleftfocal=1000\n", "[Left]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines);

@@ -285,7 +285,8 @@ TEST(KeystoneFit, GeneratedPairsAreLevelledEverywhereAndTheTurnsFound) {
         const tscene s = Scene(c.rig);
         tkeystoneresult fit;
         ASSERT_TRUE(FitKeystone(s.in, fit));
-        EXPECT_TRUE(fit.keystoneFixed);
+        // No keystone is found where there is none to find.
+        EXPECT_EQ(fit.keystoneFixed, c.rig.yaw != 0 || c.rig.pitch != 0);
         EXPECT_NEAR(fit.yawDegrees, c.rig.yaw, c.turnTolerance);
         EXPECT_NEAR(fit.pitchDegrees, c.rig.pitch, c.turnTolerance);
         EXPECT_DOUBLE_EQ(fit.left.yawDegrees, -fit.yawDegrees / 2 + fit.commonYawDegrees);

@@ -1,0 +1,99 @@
+// The automatic alignment of the hand-held pair is the same whatever the
+// pictures' size, opposite with the views swapped, and unchanged when run
+// again on the parameter file it wrote.
+#include "app/cli_align.h"
+#include "core/inifile.h"
+
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+struct tfound {
+    bool ok = false;
+    double rotation = 0, yaw = 0, pitch = 0;
+    QString line;
+};
+
+// Runs align with `args` then --do auto, and reads its result line.
+tfound Auto(QStringList args, const QString& prm) {
+    args << "--noini"
+         << "--do"
+         << "auto"
+         << "--write-prm" << prm << "--overwrite";
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    tfound f;
+    const int status = RunAlignCommand(args, out, err);
+    std::rewind(out);
+    char buffer[1024] = {0};
+    const size_t n = std::fread(buffer, 1, sizeof buffer - 1, out);
+    f.line = QString::fromUtf8(buffer, int(n)).trimmed();
+    std::fclose(out);
+    std::fclose(err);
+    const QRegularExpressionMatch m =
+        QRegularExpression("rotation (-?[0-9.]+)°.*keystone (-?[0-9.]+)°/(-?[0-9.]+)°")
+            .match(f.line);
+    if (status != 0 || !m.hasMatch()) return f;
+    f.ok = true;
+    f.rotation = m.captured(1).toDouble();
+    f.yaw = m.captured(2).toDouble();
+    f.pitch = m.captured(3).toDouble();
+    return f;
+}
+
+QString Data() {
+    const char* data = std::getenv("ORVANEL_TESTDATA");
+    return data ? QString::fromLocal8Bit(data) : QString();
+}
+
+} // namespace
+
+// Not yet: with matches on the right half only, the turn still moves with the
+// picture's size and with the views swapped.
+TEST(KeystoneStability, DISABLED_HandHeldPairGivesOneAnswer) {
+    if (Data().isEmpty()) GTEST_SKIP() << "ORVANEL_TESTDATA not set";
+    const QString l = Data() + "/handheld_vase_L.jpg", r = Data() + "/handheld_vase_R.jpg";
+    QTemporaryDir dir;
+    const tfound base = Auto({"--left", l, "--right", r}, dir.filePath("base.prm"));
+    ASSERT_TRUE(base.ok) << base.line.toStdString();
+
+    // The views swapped: the turn and the keystone change sign.
+    const tfound swapped = Auto({"--left", r, "--right", l}, dir.filePath("swapped.prm"));
+    ASSERT_TRUE(swapped.ok) << swapped.line.toStdString();
+    EXPECT_NEAR(swapped.rotation, -base.rotation, 0.1) << swapped.line.toStdString();
+    EXPECT_NEAR(swapped.yaw, -base.yaw, 0.1) << swapped.line.toStdString();
+    EXPECT_NEAR(swapped.pitch, -base.pitch, 0.1) << swapped.line.toStdString();
+
+    // Run again on its own parameter file: nothing moves.
+    const tfound again = Auto({"--prm", dir.filePath("base.prm")}, dir.filePath("again.prm"));
+    ASSERT_TRUE(again.ok) << again.line.toStdString();
+    EXPECT_NEAR(again.rotation, base.rotation, 0.02) << again.line.toStdString();
+    EXPECT_NEAR(again.yaw, base.yaw, 0.02);
+    EXPECT_NEAR(again.pitch, base.pitch, 0.02);
+    const tinifile a(dir.filePath("base.prm")), b(dir.filePath("again.prm"));
+    EXPECT_NEAR(a.ReadFloat("Right", "rot", 0), b.ReadFloat("Right", "rot", 1), 0.02 * M_PI / 180);
+
+    // Any size from 1200 to 6000 px wide.
+    const QImage li(l), ri(r);
+    for (const int width : {1200, 2400, 4000, 6000}) {
+        SCOPED_TRACE(width);
+        const QString sl = dir.filePath(QString("l%1.png").arg(width)),
+                      sr = dir.filePath(QString("r%1.png").arg(width));
+        ASSERT_TRUE(li.scaledToWidth(width, Qt::SmoothTransformation).save(sl));
+        ASSERT_TRUE(ri.scaledToWidth(width, Qt::SmoothTransformation).save(sr));
+        const tfound sized = Auto({"--left", sl, "--right", sr}, dir.filePath("sized.prm"));
+        ASSERT_TRUE(sized.ok) << sized.line.toStdString();
+        std::printf("%d px: %s\n", width, qPrintable(sized.line));
+        EXPECT_NEAR(sized.rotation, base.rotation, 0.1) << sized.line.toStdString();
+        EXPECT_NEAR(sized.yaw, base.yaw, 0.1) << sized.line.toStdString();
+        EXPECT_NEAR(sized.pitch, base.pitch, 0.1) << sized.line.toStdString();
+    }
+}
