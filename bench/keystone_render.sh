@@ -35,8 +35,8 @@ write_prm() { # name, then the [Perspective] lines (none for the plain one)
     for line in "$@"; do printf '%s\n' "$line"; done
   } > "$1"
 }
-write_prm plain.prm plain
-write_prm keystone.prm keystone "[Perspective]" leftyaw=-1.5 leftpitch=0.75 leftfocal=7200 \
+write_prm plain.prm
+write_prm keystone.prm "[Perspective]" leftyaw=-1.5 leftpitch=0.75 leftfocal=7200 \
   rightyaw=1.5 rightpitch=-0.75 rightfocal=7200
 
 run() { # prm
