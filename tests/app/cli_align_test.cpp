@@ -461,3 +461,41 @@ TEST_F(AlignCommand, MovedProjectFolderFindsItsPicturesBesideTheParameterFile) {
     EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
     EXPECT_TRUE(again.err.contains("beside the parameter file")) << again.err.toStdString();
 }
+
+TEST_F(AlignCommand, KeystoneIsCheckedAppliedAndCarriesThePoints) {
+    for (const char* bad : {"middle,1,0", "right,1", "right,1,0,0", "left,x,0", "left,0,21",
+                            "right,nan,0", "right,1e400,0"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(Run(Pair() << "--keystone" << bad), 2);
+        EXPECT_FALSE(QFileInfo::exists(out));
+    }
+    // C placed on the pictures as read, then the right view turned by 2° of
+    // yaw: its C follows the detail it marked.
+    ASSERT_EQ(Run(Pair() << "--point"
+                         << "C"
+                         << "100,60,100,60"),
+              0);
+    const QString prm = dir.filePath("keystone.prm");
+    ASSERT_EQ(Run({"--noini", "--prm", out, "--keystone", "right,2,0", "--write-prm", prm}), 0);
+    tinifile file;
+    ASSERT_EQ(file.Load(prm), tiniload::Ok);
+    EXPECT_EQ(file.ReadFloat("Perspective", "rightyaw", 0), 2.0);
+    EXPECT_EQ(file.ReadFloat("Perspective", "leftyaw", 9), 0.0);
+    // No EXIF: the focal length is 1.2 times the larger side, 480 px. About
+    // the centre (200, 150), with b = 2°: u' = f (u cos b + f sin b) /
+    // (f cos b - u sin b) - f tan b, v' = f v / (f cos b - u sin b).
+    const double f = 480, b = 2 * kPi / 180, u = 100 - 200, v = 60 - 150;
+    const double w = f * std::cos(b) - u * std::sin(b);
+    EXPECT_EQ(file.ReadFloat("Perspective", "rightfocal", 0), f);
+    EXPECT_NEAR(file.ReadFloat("Right", "pt[1].x", 0),
+                200 + f * (u * std::cos(b) + f * std::sin(b)) / w - f * std::tan(b), 1e-6);
+    EXPECT_NEAR(file.ReadFloat("Right", "pt[1].y", 0), 150 + f * v / w, 1e-6);
+    EXPECT_EQ(file.ReadFloat("Left", "pt[1].x", 0), 100.0);
+    // 0,0 takes the correction off and the point back.
+    const QString back = dir.filePath("back.prm");
+    ASSERT_EQ(Run({"--noini", "--prm", prm, "--keystone", "right,0,0", "--write-prm", back}), 0);
+    ASSERT_EQ(file.Load(back), tiniload::Ok);
+    EXPECT_FALSE(file.SectionExists("Perspective"));
+    EXPECT_NEAR(file.ReadFloat("Right", "pt[1].x", 0), 100, 1e-6);
+    EXPECT_NEAR(file.ReadFloat("Right", "pt[1].y", 0), 60, 1e-6);
+}
