@@ -3,6 +3,7 @@
 #include "core/viewops.h"
 
 #include "core/qimageview.h"
+#include "core/viewkeystone.h"
 #include "engine/bitmapops.h"
 #include "engine/transform.h"
 
@@ -91,8 +92,20 @@ bool MirrorPicture(QImage& picture, int bits) {
     return true;
 }
 
+namespace {
+
+// A keystone correction is made on the picture after its turns and mirrors:
+// a view that carries one is taken back to none before it turns, so that
+// reading it again gives the picture on screen.
+bool DropKeystone(timg& view) {
+    return view.keystone.IsNone() || RewarpView(view, Keystone{});
+}
+
+} // namespace
+
 bool TurnView(timg& view, int quarters) {
     quarters = ((quarters % 4) + 4) % 4;
+    if (quarters != 0 && !DropKeystone(view)) return false;
     const double W = view.bitmap.width();
     const double H = view.bitmap.height();
     if (!TurnPicture(view.bitmap, quarters)) return false;
@@ -123,6 +136,7 @@ bool TurnView(timg& view, int quarters) {
 
 bool MirrorView(timg& view, int bits) {
     bits &= MirrorRows | MirrorColumns;
+    if (bits != 0 && !DropKeystone(view)) return false;
     const double W = view.bitmap.width();
     const double H = view.bitmap.height();
     if (!MirrorPicture(view.bitmap, bits)) return false;

@@ -27,6 +27,8 @@ bool MirrorPicture(QImage& picture, int bits);
 // returns false, changing nothing, when the turned picture cannot be allocated.
 // Quarter turns clockwise: 1 (x, y) -> (H - y, x); 2 (W - x, H - y);
 // 3 (y, W - x), the picture turned counter-clockwise. `autorot` is not touched.
+// A view with a keystone correction is first resampled back to none (the
+// correction would not fit the turned picture read again).
 bool TurnView(timg& view, int quarters);
 // Mirror bits 4 (y -> H - y, rows reversed) and 8 (x -> W - x, columns
 // reversed); both together are a half turn of the picture. `mirror` is not touched.

@@ -1,6 +1,7 @@
 // A view's keystone correction: the points follow the details the picture
 // shows, whichever way the picture was resampled, and come back unchanged.
 #include "core/viewkeystone.h"
+#include "core/viewops.h"
 
 #include <gtest/gtest.h>
 
@@ -87,5 +88,26 @@ TEST(ViewKeystone, PointsKeepMarkingTheirDetails) {
             EXPECT_NEAR(view.pt[PtStereo0 + i].y * c.dz, original.pt[PtStereo0 + i].y, 1e-6);
         }
         EXPECT_TRUE(view.keystone.IsNone());
+    }
+}
+
+TEST(ViewKeystone, TurnOrMirrorTakesTheCorrectionOffWithItsPoints) {
+    for (const int code : {1, 2, 3, 4, 8}) {
+        SCOPED_TRACE(code);
+        timg view;
+        view.bitmap = Dots(480, 320, 40);
+        view.Reset();
+        // Turns and mirrors count pixel i as [i, i + 1): the dot's centre.
+        view.PlacePoint(PtStereo1, 120.5, 80.5);
+        ASSERT_TRUE(RewarpView(view, Keystone{2, -1, 500}));
+        const bool turned = code < 4 ? TurnView(view, code) : MirrorView(view, code);
+        ASSERT_TRUE(turned);
+        EXPECT_TRUE(view.keystone.IsNone());
+        // The point still marks its dot, wherever the turn took it.
+        const trealpoint& p = view.pt[PtStereo1];
+        double cx = 0, cy = 0;
+        ASSERT_TRUE(Centroid(view.bitmap, p.x, p.y, cx, cy));
+        EXPECT_NEAR(cx + 0.5, p.x, 0.3);
+        EXPECT_NEAR(cy + 0.5, p.y, 0.3);
     }
 }
