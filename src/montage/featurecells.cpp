@@ -167,17 +167,25 @@ int TopUpPoorCells(const cv::Mat& small, const tcells& cells, const tmatchoption
 
 } // namespace
 
-tfeatures DetectFeatures(const cv::Mat& grey, double factor, const tmatchoptions& o,
-                         int& poorCells) {
-    cv::Mat small = grey;
-    if (factor > 1)
-        cv::resize(grey, small,
-                   cv::Size(std::max(1, int(std::lround(grey.cols / factor))),
-                            std::max(1, int(std::lround(grey.rows / factor)))),
-                   0, 0, cv::INTER_AREA);
+cv::Mat ReducedCopy(const cv::Mat& grey, double factor) {
+    if (!(factor > 1)) return grey;
+    cv::Mat small;
+    cv::resize(grey, small,
+               cv::Size(std::max(1, int(std::lround(grey.cols / factor))),
+                        std::max(1, int(std::lround(grey.rows / factor)))),
+               0, 0, cv::INTER_AREA);
+    return small;
+}
+
+tfeatures DetectReduced(const cv::Mat& small, const tmatchoptions& o, int& poorCells) {
     const tcells cells = Cells(o, small.size());
     tfeatures f = DetectIn(small, o.features, o.contrast);
     poorCells = TopUpPoorCells(small, cells, o, f);
     CapFeatures(f, o.features, cells);
     return f;
+}
+
+tfeatures DetectFeatures(const cv::Mat& grey, double factor, const tmatchoptions& o,
+                         int& poorCells) {
+    return DetectReduced(ReducedCopy(grey, factor), o, poorCells);
 }

@@ -20,7 +20,22 @@
 #include <thread>
 #include <utility>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
+
+// Gives the memory freed so far back to the system. The allocator keeps
+// freed blocks of up to 32 MB for later requests, in each thread's arena:
+// without this the detections' scale pyramids (some 400 MB) and the grey
+// copies would stay resident through the later stages, the views read again
+// for a keystone among them.
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 // The picture as 8-bit grey, full resolution.
 cv::Mat Grey(const QImage& image) {
@@ -476,23 +491,38 @@ std::vector<tpointmatch> MatchViews(const QImage& leftImage, const QImage& right
         start = now;
     };
 
-    // Both views at once: grey copies, then their features.
+    // The reduced grey copies of both views at once, then their features one
+    // view after the other: a detection holds its scale pyramids, some 400 MB
+    // on a 1600-px copy, which two at once would double. The full-resolution
+    // grey copies, which only the refinement reads, are not held meanwhile:
+    // they are made again while the features are paired.
     const int side =
         std::max({leftImage.width(), leftImage.height(), rightImage.width(), rightImage.height()});
     const double factor = std::max(1.0, double(side) / std::max(64, options.detectSide));
     cv::Mat greyL, greyR;
     tfeatures fl, fr;
     int poorL = 0, poorR = 0;
+    {
+        cv::Mat smallL, smallR;
+        BothCores([&] { smallR = ReducedCopy(Grey(rightImage), factor); },
+                  [&] { smallL = ReducedCopy(Grey(leftImage), factor); });
+        ReturnFreedMemory();
+        fl = DetectReduced(smallL, options, poorL);
+        fr = DetectReduced(smallR, options, poorR);
+        ReturnFreedMemory();
+        // Unreduced copies are the grey pictures themselves.
+        if (!(factor > 1)) {
+            greyL = smallL;
+            greyR = smallR;
+        }
+    }
+    std::vector<std::pair<int, int>> pairs;
     BothCores(
         [&] {
-            greyR = Grey(rightImage);
-            fr = DetectFeatures(greyR, factor, options, poorR);
+            if (greyL.empty()) greyL = Grey(leftImage);
+            if (greyR.empty()) greyR = Grey(rightImage);
         },
-        [&] {
-            greyL = Grey(leftImage);
-            fl = DetectFeatures(greyL, factor, options, poorL);
-        });
-    std::vector<std::pair<int, int>> pairs = PairFeatures(fl, fr, options.ratio);
+        [&] { pairs = PairFeatures(fl, fr, options.ratio); });
     const auto full = [&](const std::pair<int, int>& p) {
         const cv::Point2f& l = fl.keys[size_t(p.first)].pt;
         const cv::Point2f& r = fr.keys[size_t(p.second)].pt;
