@@ -27,12 +27,6 @@ constexpr double kRightArmMargin = 1e-6;
 // other than at a whole-pixel offset: half of its third-of-a-pixel step.
 constexpr double kSamplingDrop = 1.0 / 6.0;
 
-// The first RANSAC threshold: 2 px, more on large pictures whose details
-// are found on a reduced copy.
-double FirstThreshold(const QImage& left) {
-    return std::max(2.0, std::max(left.width(), left.height()) / 800.0);
-}
-
 double Median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
