@@ -121,8 +121,21 @@ void InitPictureDecoders() {
 
 namespace {
 
+// True when every pixel of a picture with its alpha not premultiplied is
+// transparent.
+bool AllTransparent(const QImage& straight) {
+    for (int y = 0; y < straight.height(); ++y) {
+        const auto* row = reinterpret_cast<const quint32*>(straight.constScanLine(y));
+        for (int x = 0; x < straight.width(); ++x)
+            if (row[x] & 0xFF000000u) return false;
+    }
+    return true;
+}
+
 // Composites a picture with transparency over black, as drawing it onto a
-// fresh black bitmap would, and leaves every pixel opaque.
+// fresh black bitmap would, and leaves every pixel opaque. A picture whose
+// alpha is 0 everywhere keeps its colours: its alpha says nothing (as a
+// stereo viewer reads it), and over black it would be black.
 QImage ToViewPicture(const QImage& src) {
     if (src.format() == QImage::Format_RGB32) {
         QImage same = src;
@@ -130,6 +143,18 @@ QImage ToViewPicture(const QImage& src) {
         return same;
     }
     if (!src.hasAlphaChannel()) return src.convertToFormat(QImage::Format_ARGB32);
+    if (src.format() != QImage::Format_ARGB32_Premultiplied &&
+        src.format() != QImage::Format_RGBA8888_Premultiplied &&
+        src.format() != QImage::Format_RGBA64_Premultiplied) {
+        QImage straight = src.convertToFormat(QImage::Format_ARGB32);
+        if (!straight.isNull() && AllTransparent(straight)) {
+            for (int y = 0; y < straight.height(); ++y) {
+                auto* row = reinterpret_cast<quint32*>(straight.scanLine(y));
+                for (int x = 0; x < straight.width(); ++x) row[x] |= 0xFF000000u;
+            }
+            return straight;
+        }
+    }
     // Premultiplied colour is the colour over black.
     QImage out = src.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (out.isNull()) return out;

@@ -338,6 +338,27 @@ TEST_F(PictureLoad, TransparentPixelsAreDrawnOverBlack) {
     EXPECT_EQ(ImageInfo, FormatImageInfo(2, 1, 32));
 }
 
+TEST_F(PictureLoad, PictureTransparentEverywhereKeepsItsColours) {
+    const struct {
+        const char* what;
+        QImage::Format format;
+    } cases[] = {{"8 bits a channel", QImage::Format_ARGB32},
+                 {"16 bits a channel", QImage::Format_RGBA64}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage src(3, 1, QImage::Format_ARGB32);
+        src.setPixel(0, 0, qRgba(200, 100, 50, 0));
+        src.setPixel(1, 0, qRgba(0, 255, 7, 0));
+        src.setPixel(2, 0, qRgba(9, 8, 7, 0));
+        ASSERT_TRUE(src.convertToFormat(c.format).save(Path("clear.png")));
+        QImage bmp;
+        ASSERT_TRUE(LoadPictureFile(bmp, Path("clear.png"), ImageInfo));
+        EXPECT_EQ(bmp.pixel(0, 0), qRgba(200, 100, 50, 255));
+        EXPECT_EQ(bmp.pixel(1, 0), qRgba(0, 255, 7, 255));
+        EXPECT_EQ(bmp.pixel(2, 0), qRgba(9, 8, 7, 255));
+    }
+}
+
 // Formats written by GraphicsMagick and read back through the loader:
 // lossless, so every pixel must come back.
 class MagickRoundTrip : public PictureLoad, public ::testing::WithParamInterface<const char*> {};
