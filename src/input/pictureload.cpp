@@ -132,11 +132,47 @@ bool AllTransparent(const QImage& straight) {
     return true;
 }
 
+// A picture of floating-point samples brought to 0..1: samples written as
+// 0..255 or 0..65535 (as some programs write them) are divided by that
+// range, larger ones by their largest; a picture already within 0..1 is left.
+QImage ScaledFloatPicture(const QImage& src) {
+    QImage f = src.convertToFormat(src.hasAlphaChannel() ? QImage::Format_RGBA32FPx4
+                                                         : QImage::Format_RGBX32FPx4);
+    if (f.isNull()) return src;
+    float largest = 0;
+    for (int y = 0; y < f.height(); ++y) {
+        const float* row = reinterpret_cast<const float*>(f.constScanLine(y));
+        for (int x = 0; x < f.width(); ++x)
+            for (int c = 0; c < 3; ++c)
+                if (std::isfinite(row[4 * x + c])) largest = std::max(largest, row[4 * x + c]);
+    }
+    if (!(largest > 1)) return f;
+    const float range = largest <= 255 ? 255.0f : largest <= 65535 ? 65535.0f : largest;
+    for (int y = 0; y < f.height(); ++y) {
+        float* row = reinterpret_cast<float*>(f.scanLine(y));
+        for (int x = 0; x < f.width(); ++x)
+            for (int c = 0; c < 3; ++c) row[4 * x + c] /= range;
+    }
+    return f;
+}
+
 // Composites a picture with transparency over black, as drawing it onto a
 // fresh black bitmap would, and leaves every pixel opaque. A picture whose
 // alpha is 0 everywhere keeps its colours: its alpha says nothing (as a
 // stereo viewer reads it), and over black it would be black.
 QImage ToViewPicture(const QImage& src) {
+    switch (src.format()) {
+    case QImage::Format_RGBX16FPx4:
+    case QImage::Format_RGBA16FPx4:
+    case QImage::Format_RGBX32FPx4:
+    case QImage::Format_RGBA32FPx4: {
+        const QImage scaled = ScaledFloatPicture(src).convertToFormat(
+            src.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        return scaled.isNull() ? scaled : ToViewPicture(scaled);
+    }
+    default:
+        break;
+    }
     if (src.format() == QImage::Format_RGB32) {
         QImage same = src;
         same.reinterpretAsFormat(QImage::Format_ARGB32);

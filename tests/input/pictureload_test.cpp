@@ -359,6 +359,28 @@ TEST_F(PictureLoad, PictureTransparentEverywhereKeepsItsColours) {
     }
 }
 
+TEST_F(PictureLoad, FloatSamplesRunningToTwoHundredFiftyFiveAreScaled) {
+    const struct {
+        float values[3]; // red of the three pixels
+        int expected[3];
+    } cases[] = {
+        {{0, 127.5f, 255}, {0, 128, 255}}, // 0..255: divided by 255
+        {{0, 0.5f, 1}, {0, 128, 255}},     // 0..1: as they are
+        {{0, 1000, 65535}, {0, 4, 255}},   // 0..65535: divided by 65535
+    };
+    for (const auto& c : cases) {
+        QImage src(3, 1, QImage::Format_RGBX32FPx4);
+        for (int x = 0; x < 3; ++x) {
+            float* px = reinterpret_cast<float*>(src.scanLine(0)) + 4 * x;
+            px[0] = c.values[x], px[1] = 0, px[2] = 0, px[3] = 1;
+        }
+        ASSERT_TRUE(src.save(Path("float.tif"))) << "Qt cannot write a float TIFF";
+        QImage bmp;
+        ASSERT_TRUE(LoadPictureFile(bmp, Path("float.tif"), ImageInfo));
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(qRed(bmp.pixel(x, 0)), c.expected[x]) << x;
+    }
+}
+
 // Formats written by GraphicsMagick and read back through the loader:
 // lossless, so every pixel must come back.
 class MagickRoundTrip : public PictureLoad, public ::testing::WithParamInterface<const char*> {};
