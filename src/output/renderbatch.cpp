@@ -2,6 +2,8 @@
 // of their own, so each keeps its own folders, settings and current folder.
 #include "output/renderbatch.h"
 
+#include "output/naming.h"
+
 #include "core/inifile.h"
 #include "core/regularfile.h"
 
@@ -171,8 +173,9 @@ void EntryPixels(const trenderentry& entry, std::int64_t& viewPixels, std::int64
 QString OutputNameKey(const trenderentry& entry) {
     QString left, right;
     EntryPictures(entry, left, right);
-    return QFileInfo(left).fileName().toLower() + QLatin1Char('\t') +
-           QFileInfo(right).fileName().toLower();
+    // The outputs' base name, as the render makes it; a case apart on one
+    // disk may be the same name on another.
+    return DefaultBaseName(left, right).toLower();
 }
 
 int JobsWithinBudget(int jobs, std::int64_t largestEntryBytes, std::int64_t budget) {

@@ -55,8 +55,9 @@ void EntryPictures(const trenderentry& entry, QString& left, QString& right);
 // it, and keeps its pictures in the entries for the checks before the start.
 void ResolveEntryPictures(std::vector<trenderentry>& entries);
 
-// What the names of an entry's outputs are made of: its pictures' file names.
-// Two entries with the same key may write the same files.
+// The base name of an entry's outputs ("IMG_1234_35" for IMG_1234.jpg and
+// IMG_1235.jpg), any case: two entries with the same key may write the same
+// files, and run one after the other in the list's order.
 QString OutputNameKey(const trenderentry& entry);
 
 // The memory all renders at once may hold.

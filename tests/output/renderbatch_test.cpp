@@ -145,6 +145,27 @@ TEST(BatchEntries, EachKindGetsItsSourceAndOnlyPicturesTheParameterFile) {
               QStringList({"--kinds", "X", "--composite", "6", "/c.jpg"}));
 }
 
+TEST(BatchEntries, EntriesClashWhenTheirOutputsTakeTheSameName) {
+    using tk = trenderentry::tkind;
+    const trenderentry a{tk::Pair, 1, "/a/IMG_1234.jpg", "/a/IMG_1235.jpg", -1};
+    const struct {
+        trenderentry other;
+        bool clash;
+    } cases[] = {
+        // Other folders and another right picture ending alike: IMG_1234_35.
+        {{tk::Pair, 2, "/b/IMG_1234.jpg", "/b/XYZ_0035.jpg", -1}, true},
+        {{tk::Pair, 2, "/b/img_1234.JPG", "/c/IMG_0035.png", -1}, true},
+        {{tk::Pair, 2, "/a/IMG_1234.jpg", "/a/IMG_1236.jpg", -1}, false},
+        {{tk::Pair, 2, "/a/IMG_1235.jpg", "/a/IMG_1234.jpg", -1}, false},
+        // A composite named IMG_1234_35 makes the same name too.
+        {{tk::Composite, 2, "/d/IMG_1234_35.jpg", "", 2}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.other.first.toStdString() + " " + c.other.second.toStdString());
+        EXPECT_EQ(OutputNameKey(a) == OutputNameKey(c.other), c.clash);
+    }
+}
+
 TEST(FolderPairing, IthLeftGoesWithIthRightAndTheRestIsNamed) {
     const tfolderpairing p = PairFolderPictures({"/l/a.jpg", "/l/b.jpg", "/l/c.jpg"},
                                                 {"/r/1.jpg", "/r/2\t.jpg", "/r/3.jpg"});
@@ -410,3 +431,44 @@ TEST(PairDirsCommand, FoldersArePairedInNameOrderIntoARenderableList) {
 }
 
 } // namespace
+
+// Two entries whose outputs take one name never run at once: with
+// --overwrite the later one's files replace the earlier one's, every kind of
+// them; without, the earlier one's stay and the later one says so.
+TEST(RenderListCommand, EntriesWritingTheSameNamesRunInTurn) {
+    QTemporaryDir dir;
+    WritePicture(dir.filePath("a/IMG_1234.jpg"), 1);
+    WritePicture(dir.filePath("a/IMG_1235.jpg"), 2);
+    WritePicture(dir.filePath("b/IMG_1234.jpg"), 3);
+    WritePicture(dir.filePath("b/XYZ_0035.jpg"), 4);
+    WriteText(dir.filePath("list.txt"),
+              "a/IMG_1234.jpg\ta/IMG_1235.jpg\nb/IMG_1234.jpg\tb/XYZ_0035.jpg\n");
+    const QStringList kinds = {"--kinds", "L,R,X,A", "--format", "bmp"};
+    // What the second entry alone writes.
+    const QString alone = dir.filePath("alone");
+    ASSERT_EQ(Cli(QStringList{"render", "--noini", "--left", dir.filePath("b/IMG_1234.jpg"),
+                              "--right", dir.filePath("b/XYZ_0035.jpg"), "--out", alone} +
+                  kinds)
+                  .exitCode,
+              0);
+    const QMap<QString, QByteArray> second = Files(alone);
+    ASSERT_EQ(second.size(), 4);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const QString out = dir.filePath(QString("out%1").arg(round));
+        const tclirun r = Cli(QStringList{"render", "--noini", "--list", dir.filePath("list.txt"),
+                                          "--out", out, "--jobs", "2", "--overwrite"} +
+                              kinds);
+        EXPECT_EQ(r.exitCode, 0) << r.err.join('\n').toStdString();
+        EXPECT_FALSE(r.err.join('\n').contains("exists")) << r.err.join('\n').toStdString();
+        EXPECT_TRUE(Files(out) == second);
+    }
+    const QString kept = dir.filePath("kept");
+    const tclirun r = Cli(QStringList{"render", "--noini", "--list", dir.filePath("list.txt"),
+                                      "--out", kept, "--jobs", "2"} +
+                          kinds);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.join('\n').contains("exists, kept")) << r.err.join('\n').toStdString();
+    EXPECT_FALSE(Files(kept) == second);
+    EXPECT_EQ(Files(kept).size(), 4);
+}
