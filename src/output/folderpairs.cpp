@@ -5,17 +5,64 @@
 #include "output/cli_commands.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <algorithm>
 
-QStringList FolderPictures(const QString& folder) {
-    const QStringList& extensions = RegisteredPictureExtensions();
-    QStringList names;
-    const QDir dir(folder);
-    for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (extensions.contains(f.suffix().toLower())) names << f.fileName();
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace {
+
+// The name's bytes as text, those beyond ASCII as \xNN.
+QString Escaped(const QByteArray& bytes) {
+    QString text;
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        text += u < 0x80 && u >= 0x20 ? QString(QLatin1Char(c))
+                                      : QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
     }
+    return text;
+}
+
+bool ValidUtf8(const QByteArray& bytes) {
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decode(bytes);
+    return !decode.hasError();
+}
+
+} // namespace
+
+QStringList FolderPictures(const QString& folder, QString* problem) {
+    const QStringList& extensions = RegisteredPictureExtensions();
+    const QDir dir(folder);
+    const QByteArray base = QFile::encodeName(dir.absolutePath());
+    QStringList names;
+    DIR* d = opendir(base.constData());
+    if (!d) return {};
+    while (const dirent* e = readdir(d)) {
+        const QByteArray name(e->d_name);
+        if (name == "." || name == "..") continue;
+        const int dot = name.lastIndexOf('.');
+        if (dot < 0 || !extensions.contains(QString::fromLatin1(name.mid(dot + 1)).toLower()))
+            continue;
+        // Only what reads as a picture file: stat follows a link, and fails
+        // on one that loops or leads nowhere.
+        struct stat st {};
+        if (stat((base + '/' + name).constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (!ValidUtf8(name)) {
+            if (problem)
+                *problem = QStringLiteral("'%1/%2' cannot be written in a list: its name is not "
+                                          "valid UTF-8")
+                               .arg(dir.absolutePath(), Escaped(name));
+            closedir(d);
+            return {};
+        }
+        names << QString::fromUtf8(name);
+    }
+    closedir(d);
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         const int folded = a.compare(b, Qt::CaseInsensitive);
         return folded != 0 ? folded < 0 : a.compare(b, Qt::CaseSensitive) < 0;
@@ -37,17 +84,19 @@ bool ListCanHold(const QString& path) {
 
 tfolderpairing PairFolderPictures(const QStringList& left, const QStringList& right) {
     tfolderpairing r;
-    QStringList l, rr;
-    for (const QString& p : left)
-        if (ListCanHold(p))
-            l << p;
-        else
-            r.unpaired << QStringLiteral("left: %1 (a tab or line break in its name)").arg(p);
-    for (const QString& p : right)
-        if (ListCanHold(p))
-            rr << p;
-        else
-            r.unpaired << QStringLiteral("right: %1 (a tab or line break in its name)").arg(p);
+    for (const QStringList* side : {&left, &right})
+        for (const QString& p : *side)
+            if (!ListCanHold(p)) {
+                r.refusal = QStringLiteral("'%1' cannot be written in a list: a tab or a line "
+                                           "break in its name")
+                                .arg(QString(p)
+                                         .replace(QLatin1Char('\t'), QLatin1String("\\t"))
+                                         .replace(QLatin1Char('\n'), QLatin1String("\\n"))
+                                         .replace(QLatin1Char('\r'), QLatin1String("\\r")));
+                return r;
+            }
+    const QStringList& l = left;
+    const QStringList& rr = right;
     const int n = int(std::min(l.size(), rr.size()));
     for (int i = 0; i < n; ++i) r.text += l[i] + QLatin1Char('\t') + rr[i] + QLatin1Char('\n');
     r.pairs = n;
@@ -73,7 +122,17 @@ int RunPairDirsCommand(const QStringList& args, std::FILE* out, std::FILE* err) 
             return 1;
         }
     }
-    const tfolderpairing p = PairFolderPictures(FolderPictures(args[0]), FolderPictures(args[1]));
+    QString problem;
+    const QStringList left = FolderPictures(args[0], &problem);
+    const QStringList right = problem.isEmpty() ? FolderPictures(args[1], &problem) : QStringList();
+    tfolderpairing p;
+    if (problem.isEmpty()) p = PairFolderPictures(left, right);
+    if (!problem.isEmpty() || !p.refusal.isEmpty()) {
+        // A name left out would pair every later picture with the wrong one.
+        std::fprintf(err, "orvanel-cli pair-dirs: %s; nothing written\n",
+                     qPrintable(problem.isEmpty() ? p.refusal : problem));
+        return 1;
+    }
     const QByteArray text = p.text.toUtf8();
     std::fwrite(text.constData(), 1, std::size_t(text.size()), out);
     std::fflush(out);

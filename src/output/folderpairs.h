@@ -8,18 +8,23 @@
 #include <cstdio>
 
 // The pictures of the registered formats in `folder` (any case of their
-// extension, hidden ones too, never a folder), as absolute paths in name
-// order: case aside first, then by case.
-QStringList FolderPictures(const QString& folder);
+// extension, hidden ones too, only regular files: never a folder, a FIFO, a
+// device or a link to one, nor a link that leads nowhere), as absolute paths
+// in name order: case aside first, then by case. A picture whose name is not
+// valid UTF-8 cannot be written in a list: `problem` (when given) names it,
+// its bytes beyond ASCII as \xNN, and the list is empty.
+QStringList FolderPictures(const QString& folder, QString* problem = nullptr);
 
 // The pairing: the i-th left picture with the i-th right one. `text` holds
-// one LEFT<TAB>RIGHT line a pair; the pictures beyond the shorter folder, and
-// those whose names a list line cannot hold (a tab or a line break), are
-// left out and named in `unpaired`.
+// one LEFT<TAB>RIGHT line a pair; the pictures beyond the shorter folder are
+// named in `unpaired`. A name a list line cannot hold (a tab or a line
+// break) would shift every later pair: nothing is paired and `refusal` says
+// why.
 struct tfolderpairing {
     QString text;
     int pairs = 0;
     QStringList unpaired; // "left: NAME" or "right: NAME"
+    QString refusal;
 };
 tfolderpairing PairFolderPictures(const QStringList& left, const QStringList& right);
 

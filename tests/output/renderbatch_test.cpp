@@ -15,7 +15,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -167,13 +169,21 @@ TEST(BatchEntries, EntriesClashWhenTheirOutputsTakeTheSameName) {
 }
 
 TEST(FolderPairing, IthLeftGoesWithIthRightAndTheRestIsNamed) {
-    const tfolderpairing p = PairFolderPictures({"/l/a.jpg", "/l/b.jpg", "/l/c.jpg"},
-                                                {"/r/1.jpg", "/r/2\t.jpg", "/r/3.jpg"});
-    EXPECT_EQ(p.text, "/l/a.jpg\t/r/1.jpg\n/l/b.jpg\t/r/3.jpg\n");
+    const tfolderpairing p =
+        PairFolderPictures({"/l/a.jpg", "/l/b.jpg", "/l/c.jpg"}, {"/r/1.jpg", "/r/2.jpg"});
+    EXPECT_EQ(p.text, "/l/a.jpg\t/r/1.jpg\n/l/b.jpg\t/r/2.jpg\n");
     EXPECT_EQ(p.pairs, 2);
-    ASSERT_EQ(p.unpaired.size(), 2);
-    EXPECT_TRUE(p.unpaired[0].startsWith("right: /r/2\t.jpg"));
-    EXPECT_EQ(p.unpaired[1], "left: /l/c.jpg");
+    EXPECT_EQ(p.unpaired, QStringList({"left: /l/c.jpg"}));
+    EXPECT_TRUE(p.refusal.isEmpty());
+    // A name a list cannot hold would shift every later pair: nothing is
+    // paired, and the refusal names it.
+    for (const char* bad : {"/r/2\t.jpg", "/r/2\n.jpg", "/r/2\r.jpg"}) {
+        const tfolderpairing q =
+            PairFolderPictures({"/l/a.jpg", "/l/b.jpg"}, {"/r/1.jpg", bad, "/r/3.jpg"});
+        EXPECT_TRUE(q.text.isEmpty());
+        EXPECT_EQ(q.pairs, 0);
+        EXPECT_TRUE(q.refusal.startsWith("'/r/2\\")) << q.refusal.toStdString();
+    }
 }
 
 struct tclirun {
@@ -471,4 +481,35 @@ TEST(RenderListCommand, EntriesWritingTheSameNamesRunInTurn) {
     EXPECT_TRUE(r.err.join('\n').contains("exists, kept")) << r.err.join('\n').toStdString();
     EXPECT_FALSE(Files(kept) == second);
     EXPECT_EQ(Files(kept).size(), 4);
+}
+
+// Only regular picture files count, and a name that is not UTF-8 stops the
+// command instead of being left out (every later pair would shift).
+TEST(PairDirsCommand, OnlyRegularPicturesPairAndAnUnwritableNameStopsTheCommand) {
+    QTemporaryDir dir;
+    for (const char* n : {"L/001.jpg", "L/003.jpg", "R/101.jpg", "R/102.jpg"})
+        WritePicture(dir.filePath(n), 1);
+    const QByteArray l = QFile::encodeName(dir.filePath("L"));
+    ASSERT_EQ(mkfifo((l + "/002_fifo.jpg").constData(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", (l + "/002_zero.jpg").constData()), 0);
+    ASSERT_EQ(symlink((l + "/002_loop.jpg").constData(), (l + "/002_loop.jpg").constData()), 0);
+    ASSERT_EQ(symlink("nowhere.jpg", (l + "/002_dangling.jpg").constData()), 0);
+    const tclirun p = Cli({"pair-dirs", dir.filePath("L"), dir.filePath("R")});
+    ASSERT_EQ(p.exitCode, 0) << p.err.join('\n').toStdString();
+    const QString lp = QDir(dir.filePath("L")).absolutePath(),
+                  rp = QDir(dir.filePath("R")).absolutePath();
+    EXPECT_EQ(p.out, lp + "/001.jpg\t" + rp + "/101.jpg\n" + lp + "/003.jpg\t" + rp + "/102.jpg\n");
+
+    // IMG_002_\xe9t\xe9.jpg: Latin-1 bytes, not UTF-8.
+    const QByteArray latin = l + "/002_\xe9t\xe9.jpg";
+    {
+        const int fd = ::open(latin.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    const tclirun q = Cli({"pair-dirs", dir.filePath("L"), dir.filePath("R")});
+    EXPECT_EQ(q.exitCode, 1);
+    EXPECT_TRUE(q.out.isEmpty());
+    EXPECT_TRUE(q.err.join('\n').contains("002_\\xe9t\\xe9.jpg' cannot be written in a list"))
+        << q.err.join('\n').toStdString();
 }
