@@ -64,7 +64,6 @@ public:
     virtual void MoveBy(double x, double y);
     virtual void ResizeTo(double x, double y);
     virtual int HitTest(double x, double y) const;
-    void ResetAngle() { Angle = 0; }
     double Width() const;
     double Height() const;
     double Diagonal() const;

@@ -73,10 +73,6 @@ timg& CurrentView(talignhost& host) {
     return host.LeftIsCurrent() ? host.Pair().ImgLeft : host.Pair().ImgRight;
 }
 
-timg& OtherView(talignhost& host) {
-    return host.LeftIsCurrent() ? host.Pair().ImgRight : host.Pair().ImgLeft;
-}
-
 bool PairUsable(const tviewpair& pair, int index) {
     if (index < 0 || index >= kPointCount) return false;
     return pair.ImgLeft.pt[index].d && pair.ImgRight.pt[index].d;

@@ -128,7 +128,6 @@ private:
 };
 
 timg& CurrentView(talignhost& host);
-timg& OtherView(talignhost& host);
 
 // A pair is usable when its point is placed in both views.
 bool PairUsable(const tviewpair& pair, int index);

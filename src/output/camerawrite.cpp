@@ -8,7 +8,6 @@
 #include "output/jpegbands.h"
 #include "output/mpowrite.h"
 
-#include <QFileInfo>
 
 #include <cerrno>
 
@@ -44,10 +43,6 @@ bool EncodeCarrying(const ImageView& bitmap, const tjpegoptions& options, const 
 }
 
 } // namespace
-
-bool IsMpoPath(const QString& path) {
-    return QFileInfo(path).suffix().toUpper() == QLatin1String("MPO");
-}
 
 tsourcemetadata OutputMetadata(const texifsource* exif, const QByteArray& icc, int width,
                                int height) {

@@ -13,9 +13,6 @@
 
 class texifsource;
 
-// The path's extension is .mpo (any case).
-bool IsMpoPath(const QString& path);
-
 // What an output of width x height carries: `exif` made for its size (when
 // given and not empty) and the ICC profile `icc`.
 tsourcemetadata OutputMetadata(const texifsource* exif, const QByteArray& icc, int width,
