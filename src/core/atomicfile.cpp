@@ -24,8 +24,10 @@ namespace {
 // applies the process's file-creation mask and a folder's default ACL, as for any file the
 // user makes; mkstemp's 0600 would need the umask, and reading the umask by
 // setting it races with the other threads creating files. Returns the
-// descriptor, or -1 with errno set.
-int CreateUniqueFile(QByteArray& pattern) {
+// descriptor, or -1 with errno set. Each name is registered for removal on
+// an interrupt before the file is made, so a signal between the two leaves
+// nothing behind; `slot` is its registration (-1 when none).
+int CreateUniqueFile(QByteArray& pattern, int& slot) {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     thread_local std::mt19937_64 random{std::random_device{}()};
     std::uniform_int_distribution<int> pick(0, int(sizeof kLetters) - 2);
@@ -33,9 +35,15 @@ int CreateUniqueFile(QByteArray& pattern) {
     // As mkstemp: enough tries that only a folder full of such names fails.
     for (int attempt = 0; attempt < 10000; ++attempt) {
         for (int i = 0; i < 6; ++i) pattern[start + i] = kLetters[pick(random)];
+        slot = RegisterTempFile(pattern);
         const int fd =
             ::open(pattern.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        if (fd >= 0) return fd;
+        const int cause = errno;
+        UnregisterTempFile(slot);
+        slot = -1;
+        errno = cause;
+        if (cause != EEXIST) return -1;
     }
     errno = EEXIST;
     return -1;
@@ -119,18 +127,19 @@ bool tatomicfile::Open() {
     const QByteArray folder = QFile::encodeName(info.absolutePath());
     QByteArray pattern = folder + "/." + QFile::encodeName(info.fileName()) + ".XXXXXX";
     RemoveStaleTempFiles(folder, QFile::encodeName(info.fileName()));
-    const int fd = CreateUniqueFile(pattern);
+    const int fd = CreateUniqueFile(pattern, registered_);
     if (fd < 0) {
         error_ = ErrnoText(errno);
         return false;
     }
-    registered_ = RegisterTempFile(pattern);
     tempPath_ = QFile::decodeName(pattern);
     // Unbuffered: a failed write reports its own errno at once.
     if (!temp_.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered,
                     QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         ::unlink(pattern.constData());
+        UnregisterTempFile(registered_);
+        registered_ = -1;
         tempPath_.clear();
         error_ = temp_.errorString();
         return false;
