@@ -114,12 +114,24 @@ void Span(const tstep& s, int n, std::int64_t& low, std::int64_t& high) {
 
 #if defined(ORVANEL_WARP_AVX2)
 
+#define WARP_AVX2 __attribute__((target("avx2")))
+
+// A row's two neighbours mixed across by their weights: a*(127 - w) + b*w + a
+// in 16-bit lanes, rounded to 128ths.
+WARP_AVX2 inline __m256i AcrossAvx2(__m256i pair, __m256i weights, __m256i interleave,
+                                    __m256i first, __m256i half) {
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(
+            _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_shuffle_epi8(pair, interleave), weights),
+                             _mm256_shuffle_epi8(pair, first)),
+            half),
+        7);
+}
+
 // Four pixels at a time on processors with the wider lanes: the positions
 // stepped in 64-bit lanes, each pixel's two pairs of neighbours gathered in
 // one read each, then the same integers as the two-pixel mix. Returns how
 // many pixels it drew (a multiple of four).
-#define WARP_AVX2 __attribute__((target("avx2")))
-
 WARP_AVX2 int InsideAvx2(std::uint8_t* out, const tstep& sx, const tstep& sy, int n,
                          const std::uint8_t* base, std::ptrdiff_t stride) {
     const int groups = n / 4;
@@ -157,18 +169,8 @@ WARP_AVX2 int InsideAvx2(std::uint8_t* out, const tstep& sx, const tstep& sy, in
         const __m256i wxs = _mm256_shuffle_epi8(
             _mm256_or_si256(_mm256_slli_epi64(wx, 8), _mm256_sub_epi64(low7, wx)), spread);
         const __m256i wys = _mm256_shuffle_epi8(wy, spread);
-        const __m256i t = _mm256_srli_epi16(
-            _mm256_add_epi16(
-                _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_shuffle_epi8(top, interleave), wxs),
-                                 _mm256_shuffle_epi8(top, first)),
-                half),
-            7);
-        const __m256i d = _mm256_srli_epi16(
-            _mm256_add_epi16(
-                _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_shuffle_epi8(bottom, interleave), wxs),
-                                 _mm256_shuffle_epi8(bottom, first)),
-                half),
-            7);
+        const __m256i t = AcrossAvx2(top, wxs, interleave, first, half);
+        const __m256i d = AcrossAvx2(bottom, wxs, interleave, first, half);
         const __m256i r = _mm256_srli_epi16(
             _mm256_add_epi16(_mm256_add_epi16(_mm256_slli_epi16(t, 7),
                                               _mm256_mullo_epi16(_mm256_sub_epi16(d, t), wys)),
@@ -283,18 +285,16 @@ struct tsampler {
                 _mm_cvtsi32_si128((wxa << 8 | (127 - wxa)) | (wxb << 8 | (127 - wxb)) << 16),
                 spread);
             const __m128i wy = _mm_shuffle_epi8(_mm_cvtsi32_si128(wya | wyb << 16), spread);
-            const __m128i t = _mm_srli_epi16(
-                _mm_add_epi16(
-                    _mm_add_epi16(_mm_maddubs_epi16(_mm_shuffle_epi8(top, interleave), wx),
-                                  _mm_shuffle_epi8(top, first)),
-                    half),
-                7);
-            const __m128i d = _mm_srli_epi16(
-                _mm_add_epi16(
-                    _mm_add_epi16(_mm_maddubs_epi16(_mm_shuffle_epi8(bottom, interleave), wx),
-                                  _mm_shuffle_epi8(bottom, first)),
-                    half),
-                7);
+            auto across = [&](__m128i pair) {
+                return _mm_srli_epi16(
+                    _mm_add_epi16(
+                        _mm_add_epi16(_mm_maddubs_epi16(_mm_shuffle_epi8(pair, interleave), wx),
+                                      _mm_shuffle_epi8(pair, first)),
+                        half),
+                    7);
+            };
+            const __m128i t = across(top);
+            const __m128i d = across(bottom);
             const __m128i r = _mm_srli_epi16(
                 _mm_add_epi16(
                     _mm_add_epi16(_mm_slli_epi16(t, 7), _mm_mullo_epi16(_mm_sub_epi16(d, t), wy)),

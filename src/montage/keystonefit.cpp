@@ -16,16 +16,16 @@ constexpr int kCellsX = 6, kCellsY = 4;
 // Fewer inliers than this do not fix five parameters with any margin.
 constexpr int kMinKeystoneInliers = 8;
 // The keystone counts as fixed when its standard error stays under this,
-// in degrees: beyond it the matches do not say which way the views lean (a
-// 0.4 degrees of yaw is 2.9 px at the corners of a 3000 x 2000
-// picture with a focal length of 3600 px).
-// The least common roll applied: under it a roll is within what the
-// right view's turn and the disparities of an ordinary pair trade.
-constexpr double kMinCommonRollDegrees = 0.25;
+// in degrees: beyond it the matches do not say which way the views lean
+// (0.4 degrees of yaw is 2.9 px at the corners of a 3000 x 2000 picture
+// with a focal length of 3600 px).
+constexpr double kMaxKeystoneError = 0.4;
 // A keystone is applied when its yaw or its pitch is this many standard
 // errors from zero.
 constexpr double kKeystoneSignificance = 2.0;
-constexpr double kMaxKeystoneError = 0.4;
+// The least common roll applied: under it a roll is within what the
+// right view's turn and the disparities of an ordinary pair trade.
+constexpr double kMinCommonRollDegrees = 0.25;
 // The matching's noise assumed at least, in pixels, so that synthetic or
 // lucky data do not make a bunched set of matches look decisive.
 constexpr double kNoiseFloor = 0.5;

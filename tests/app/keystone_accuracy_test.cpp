@@ -27,6 +27,27 @@ QString ReadAllOf(std::FILE* f) {
     return QString::fromUtf8(bytes);
 }
 
+// Renders L and R of `prm` as PNG into `folder` and reads them back; false
+// (with the failure reported) when the render does not give two pictures.
+bool RenderLeftRight(const QString& prm, const QString& folder, QImage& left, QImage& right) {
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    const QString saved = QDir::currentPath();
+    const int status = RunRenderCommand({"--prm", prm, "--kinds", "L,R", "--format", "png", "--out",
+                                         folder, "--noini", "--overwrite"},
+                                        out, err);
+    QDir::setCurrent(saved);
+    EXPECT_EQ(status, 0) << ReadAllOf(err).toStdString();
+    const QStringList lines = ReadAllOf(out).split('\n', Qt::SkipEmptyParts);
+    std::fclose(out);
+    std::fclose(err);
+    EXPECT_EQ(lines.size(), 2);
+    if (status != 0 || lines.size() != 2) return false;
+    left = QImage(lines[0].section('\t', 0, 0));
+    right = QImage(lines[1].section('\t', 0, 0));
+    return true;
+}
+
 struct tpose {
     const char* what;
     double yaw, pitch, roll, focalChange;
@@ -61,20 +82,8 @@ tdisparitystats AlignRenderMeasure(const tpose& pose, bool perspective, QString&
         EXPECT_EQ(status, 0) << errors.toStdString();
     }
     if (status != 0) return {};
-    out = std::tmpfile();
-    err = std::tmpfile();
-    const QString saved = QDir::currentPath();
-    EXPECT_EQ(RunRenderCommand({"--prm", prm, "--kinds", "L,R", "--format", "png", "--out",
-                                dir.filePath("out"), "--noini", "--overwrite"},
-                               out, err),
-              0)
-        << ReadAllOf(err).toStdString();
-    QDir::setCurrent(saved);
-    const QStringList lines = ReadAllOf(out).split('\n', Qt::SkipEmptyParts);
-    std::fclose(out);
-    std::fclose(err);
-    if (lines.size() != 2) return {};
-    const QImage lo(lines[0].section('\t', 0, 0)), ro(lines[1].section('\t', 0, 0));
+    QImage lo, ro;
+    if (!RenderLeftRight(prm, dir.filePath("out"), lo, ro)) return {};
     EXPECT_EQ(lo.size(), ro.size());
     return MeasureVerticalDisparity(lo, ro, 90, 12);
 }
@@ -132,20 +141,8 @@ TEST(KeystoneAccuracy, DISABLED_HandHeldVaseRimAndBoxComeOutLevel) {
     const QString line = ReadAllOf(out);
     std::fclose(out);
     std::fclose(err);
-    out = std::tmpfile();
-    err = std::tmpfile();
-    const QString saved = QDir::currentPath();
-    ASSERT_EQ(RunRenderCommand({"--prm", prm, "--kinds", "L,R", "--format", "png", "--out",
-                                dir.filePath("out"), "--noini", "--overwrite"},
-                               out, err),
-              0)
-        << ReadAllOf(err).toStdString();
-    QDir::setCurrent(saved);
-    const QStringList lines = ReadAllOf(out).split('\n', Qt::SkipEmptyParts);
-    std::fclose(out);
-    std::fclose(err);
-    ASSERT_EQ(lines.size(), 2);
-    const QImage lo(lines[0].section('\t', 0, 0)), ro(lines[1].section('\t', 0, 0));
+    QImage lo, ro;
+    ASSERT_TRUE(RenderLeftRight(prm, dir.filePath("out"), lo, ro));
     ASSERT_FALSE(lo.isNull());
     // Details of the left picture as read: the vase's rim (its top edge),
     // the rim's right end, the "15" logo and the disc logo on the box.
