@@ -208,8 +208,11 @@ bool AutoAlign(talignhost& host, tautoresult& result, QString& error, const taut
         return false;
     };
     if (corrected) {
-        CancelKeystones(host);
-        if (left.dz != 1 || right.dz != 1) CancelMagnification(host);
+        // The pair read again once: by the magnification's cancellation
+        // when there is one to cancel.
+        const bool magnified = left.dz != 1 || right.dz != 1;
+        CancelKeystones(host, !magnified);
+        if (magnified) CancelMagnification(host);
     }
     tpairfit p;
     if (!MatchPairWaiting(host, p, error, options)) return refuse();

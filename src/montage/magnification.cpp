@@ -143,7 +143,8 @@ void CancelMagnification(talignhost& host) {
 
 void CancelGeometry(talignhost& host) {
     gBusy = false;
-    CancelKeystones(host);
+    // One reading of the pair for both: the magnification's own.
+    CancelKeystones(host, false);
     CancelMagnification(host);
 }
 

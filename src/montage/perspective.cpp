@@ -39,7 +39,8 @@ double ViewFocal(const timg& view) {
     return DefaultFocal(int(w), int(h));
 }
 
-bool SetPairKeystones(talignhost& host, const Keystone& left, const Keystone& right) {
+bool SetPairKeystones(talignhost& host, const Keystone& left, const Keystone& right,
+                      bool readAgain) {
     if (!Acceptable(left) || !Acceptable(right)) return false;
     tviewpair& pair = host.Pair();
     const Keystone next[2] = {left.IsNone() ? Keystone{} : left,
@@ -57,6 +58,7 @@ bool SetPairKeystones(talignhost& host, const Keystone& left, const Keystone& ri
             reload = true;
         }
     }
+    if (!readAgain) return true;
     if (reload) {
         const bool leftWasCurrent = host.LeftIsCurrent();
         host.ReloadViews();
@@ -78,6 +80,6 @@ bool SetViewKeystone(talignhost& host, bool left, double yawDegrees, double pitc
     return left ? SetPairKeystones(host, k, other) : SetPairKeystones(host, other, k);
 }
 
-void CancelKeystones(talignhost& host) {
-    SetPairKeystones(host, Keystone{}, Keystone{});
+void CancelKeystones(talignhost& host, bool readAgain) {
+    SetPairKeystones(host, Keystone{}, Keystone{}, readAgain);
 }

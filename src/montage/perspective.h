@@ -15,13 +15,16 @@ constexpr double kKeystoneStepDegrees = 0.05;
 // carries, else its camera's from the file's EXIF, else DefaultFocal.
 double ViewFocal(const timg& view);
 
-// Both views' corrections at once (the pair read again once): true when
-// they were applied. A correction beyond the hand limit, or not finite, is
-// refused and nothing changes.
-bool SetPairKeystones(talignhost& host, const Keystone& left, const Keystone& right);
+// Both views' corrections at once (the pair read again once, unless
+// `readAgain` is false: the caller reads it next): true when they were
+// applied. A correction beyond the hand limit, or not finite, is refused and
+// nothing changes.
+bool SetPairKeystones(talignhost& host, const Keystone& left, const Keystone& right,
+                      bool readAgain = true);
 
 // One view's correction by hand, in degrees; its focal length from ViewFocal.
 bool SetViewKeystone(talignhost& host, bool left, double yawDegrees, double pitchDegrees);
 
-// Both views back to no correction (the existing cancellations call it).
-void CancelKeystones(talignhost& host);
+// Both views back to no correction (the existing cancellations call it);
+// `readAgain` as for SetPairKeystones.
+void CancelKeystones(talignhost& host, bool readAgain = true);
