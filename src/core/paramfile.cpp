@@ -32,8 +32,6 @@ const QString kLeft = QStringLiteral("Left");
 const QString kRight = QStringLiteral("Right");
 const QString kCamera = QStringLiteral("Camera");
 const QString kPerspective = QStringLiteral("Perspective");
-// The largest keystone correction a parameter file may hold, in degrees.
-constexpr double kMaxStoredKeystoneDegrees = 45.0;
 
 // No picture coordinate, shift or crop comes near this: pictures are limited
 // to 2^28 pixels. Larger values can only come from a damaged file, and
@@ -217,9 +215,10 @@ bool ReadPerspectiveSection(const tinifile& file, QChar dec, timg& left, timg& r
         k.rollDegrees = file.ReadFloat(kPerspective, prefix + QStringLiteral("roll"), 0, dec);
         const bool sound =
             std::isfinite(k.yawDegrees) && std::isfinite(k.pitchDegrees) &&
-            std::isfinite(k.rollDegrees) && std::abs(k.rollDegrees) <= kMaxStoredKeystoneDegrees &&
-            std::abs(k.yawDegrees) <= kMaxStoredKeystoneDegrees &&
-            std::abs(k.pitchDegrees) <= kMaxStoredKeystoneDegrees &&
+            std::isfinite(k.rollDegrees) &&
+            std::abs(k.rollDegrees) <= kMaxKeystoneCorrectionDegrees &&
+            std::abs(k.yawDegrees) <= kMaxKeystoneCorrectionDegrees &&
+            std::abs(k.pitchDegrees) <= kMaxKeystoneCorrectionDegrees &&
             (k.IsNone() || (std::isfinite(k.focal) && k.focal > 0 && k.focal <= kMaxParamValue));
         if (!sound) {
             bad = view == &left ? kLeft : kRight;

@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+// The steepest turn, in degrees, a view's correction may hold (yaw, pitch
+// or roll): beyond it a picture folds over its own horizon.
+constexpr double kMaxKeystoneCorrectionDegrees = 45.0;
+
 // A view's correction: yaw turns the camera about the picture's vertical axis
 // (horizontal keystone), pitch about its horizontal axis (vertical keystone),
 // both in degrees; focal is the focal length in pixels of the picture the

@@ -149,8 +149,10 @@ QString AutoResultLine(const tautoresult& r) {
 bool MatchPairWaiting(talignhost& host, tpairfit& fit, QString& error,
                       const tautooptions& options) {
     tviewpair& pair = host.Pair();
-    const double leftFocal = options.perspective ? ViewFocal(pair.ImgLeft) : 0;
-    const double rightFocal = options.perspective ? ViewFocal(pair.ImgRight) : 0;
+    // A camera's own focal length, or none: the fit then finds one where
+    // the matches fix it.
+    const double leftFocal = options.perspective ? CameraFocal(pair.ImgLeft) : 0;
+    const double rightFocal = options.perspective ? CameraFocal(pair.ImgRight) : 0;
     // Shared copies: the window may change the views while the worker reads.
     const QImage left = pair.ImgLeft.bitmap, right = pair.ImgRight.bitmap;
     if (left.isNull() || right.isNull() || left.width() < 16 || left.height() < 16 ||

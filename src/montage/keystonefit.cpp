@@ -2,19 +2,14 @@
 // exact yaw and pitch refined by Levenberg-Marquardt, cells weighed alike.
 #include "montage/keystonefit.h"
 
+#include "montage/keystonefitting.h"
+
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <random>
 
-namespace {
+namespace keystonefitting {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegree = kPi / 180;
-// The grid that weighs the matches, over the left picture.
-constexpr int kCellsX = 6, kCellsY = 4;
-// Fewer inliers than this do not fix five parameters with any margin.
-constexpr int kMinKeystoneInliers = 8;
 // The keystone counts as fixed when its standard error stays under this,
 // in degrees: beyond it the matches do not say which way the views lean
 // (0.4 degrees of yaw is 2.9 px at the corners of a 3000 x 2000 picture
@@ -39,23 +34,6 @@ constexpr double kCommonSignificance = 3;
 // test of its significance needs the true spread to see a term that moves
 // a detail by a fraction of a pixel.
 constexpr double kCommonNoiseFloor = 0.1;
-
-struct tgeometry {
-    double wl = 0, hl = 0, wr = 0, hr = 0, fl = 0, fr = 0;
-};
-
-struct twarps {
-    Homography left, right;
-};
-
-// The turns a fit holds, in degrees: the relative yaw and pitch, and the
-// yaw both views share.
-struct tturns {
-    double yaw = 0, pitch = 0, common = 0, roll = 0;
-};
-
-// The turns refined by a fit, as bits.
-constexpr unsigned kYawPitch = 3, kCommonYaw = 4, kCommonRoll = 8;
 
 // Both views turned by `degrees` about their centres after their keystone
 // (clockwise on the screen, y down, for a positive angle).
@@ -174,8 +152,6 @@ bool SolveSmall(std::array<std::array<double, N>, N> a, std::array<double, N> r,
 // each, which adds roll (ur - ul): about -roll d. It levels a pair whose one
 // camera stood higher than the other, where the vertical disparity grows
 // with the nearness alone. The seventh.
-constexpr int kFeatures = 7;
-using tfeatures = std::array<double, kFeatures>;
 
 tfeatures Features(const tpointmatch& m, const tgeometry& g, double s) {
     const double ur = m.xr - g.wr / 2, vr = m.yr - g.hr / 2;
@@ -202,16 +178,6 @@ void LinearKeystone(const std::array<double, 5>& c, double s, double& yaw, doubl
     yaw = c[3] / s / kDegree;
     pitch = c[4] / s / kDegree;
 }
-
-struct tprepared {
-    const std::vector<tpointmatch>* matches = nullptr;
-    tgeometry g;
-    double scale = 1;
-    double firstThreshold = 2;
-    std::vector<tfeatures> features;
-    // Where not empty, the matches that may be inliers at all.
-    std::vector<char> allowed;
-};
 
 // RANSAC over N-match samples of the first N terms of the linearised model
 // (5: with keystone, 3: without), each consensus scored by its cells: the
@@ -424,14 +390,6 @@ std::vector<char> Within(const std::vector<double>& residuals, double limit) {
     return f;
 }
 
-struct tconsensus {
-    std::vector<char> flags;
-    tturns turns;
-    tverticalmodel model;
-    std::vector<double> residuals;
-    double limit = 0;
-};
-
 // The model over cell weights refined on `c.flags`, the inliers chosen again
 // while they change (as RobustVerticalFit does); the first `turns` of the
 // yaw, the pitch and the common yaw are refined too (0: none), the others
@@ -603,7 +561,46 @@ bool FitFlatWeighted(const tprepared& p, std::uint32_t seed, const tkeystoneresu
     return true;
 }
 
-} // namespace
+// The change of scale a view's correction makes from its middle to its
+// side or its top (see kMaxPoseSlant); infinite beyond 45 degrees.
+double Slant(const Keystone& k, double width, double height) {
+    const double yaw = std::abs(k.yawDegrees), pitch = std::abs(k.pitchDegrees);
+    if (!(yaw < 45 && pitch < 45 && k.focal > 0)) return INFINITY;
+    return std::max(std::tan(yaw * kDegree) * width, std::tan(pitch * kDegree) * height) / 2 /
+           k.focal;
+}
+
+// The result of a consensus; false when its keystone is too steep: beyond
+// kMaxKeystoneDegrees between the views, or from the cameras' pose beyond
+// kMaxPoseSlant in either view.
+bool Settled(const tkeystoneinput& in, const tgeometry& g, const tconsensus& c, bool fromPose,
+             tkeystoneresult& out) {
+    const double yaw = c.turns.yaw, pitch = c.turns.pitch;
+    out = tkeystoneresult{};
+    out.keystoneFixed = true;
+    out.commonYawFixed = c.turns.common != 0;
+    out.yawDegrees = yaw;
+    out.pitchDegrees = pitch;
+    out.commonYawDegrees = c.turns.common;
+    out.commonRollFixed = c.turns.roll != 0;
+    out.commonRollDegrees = c.turns.roll;
+    out.left = LeftShare(c.turns, g.fl);
+    out.right = RightShare(c.turns, g.fr);
+    out.model = c.model;
+    out.inlier = c.flags;
+    out.threshold = c.limit;
+    Measure(in.matches, c.flags, c.residuals, g, out);
+    out.tooSteep = fromPose ? !(Slant(out.left, g.wl, g.hl) <= kMaxPoseSlant &&
+                                Slant(out.right, g.wr, g.hr) <= kMaxPoseSlant)
+                            : !(std::abs(yaw) <= kMaxKeystoneDegrees &&
+                                std::abs(pitch) <= kMaxKeystoneDegrees);
+    out.fitted = !out.tooSteep;
+    return out.fitted;
+}
+
+} // namespace keystonefitting
+
+using namespace keystonefitting;
 
 bool FitKeystone(const tkeystoneinput& in, tkeystoneresult& out, std::uint32_t seed) {
     out = tkeystoneresult{};
@@ -629,10 +626,20 @@ bool FitKeystone(const tkeystoneinput& in, tkeystoneresult& out, std::uint32_t s
     p.features.reserve(in.matches.size());
     for (const auto& m : in.matches) p.features.push_back(Features(m, g, p.scale));
     if (int(in.matches.size()) < kMinKeystoneInliers) return FitFlatWeighted(p, seed, flat, out);
+    tconsensus pose;
+    tprepared posed = p;
+    const bool hasPose = PoseConsensus(posed, in, pose);
+    // The model without keystone, or the pose's where it explains more.
+    auto flatOrPose = [&]() {
+        FitFlatWeighted(p, seed, flat, out);
+        if (hasPose && PoseExplainsMore(in, posed.g, pose, out.inlier))
+            return Settled(in, posed.g, pose, true, out);
+        return true;
+    };
 
     double yaw = 0, pitch = 0;
     std::vector<char> flags = LinearRansac<5>(p, seed, yaw, pitch);
-    if (flags.empty()) return FitFlatWeighted(p, seed, flat, out);
+    if (flags.empty()) return flatOrPose();
     // A linear guess far beyond any refusal is no start: start level.
     if (!(std::abs(yaw) < 4 * kMaxKeystoneDegrees && std::abs(pitch) < 4 * kMaxKeystoneDegrees))
         yaw = pitch = 0;
@@ -648,7 +655,7 @@ bool FitKeystone(const tkeystoneinput& in, tkeystoneresult& out, std::uint32_t s
         // uncorrected rather than bent by chance.
         (std::abs(c.turns.yaw) < kKeystoneSignificance * keystoneErrors[0] &&
          std::abs(c.turns.pitch) < kKeystoneSignificance * keystoneErrors[1]))
-        return FitFlatWeighted(p, seed, flat, out);
+        return flatOrPose();
     // The common yaw, from the keystone's consensus; kept where the matches
     // fix it and it stays within the limit of a keystone.
     // A wrong match that lands within the threshold has any horizontal
@@ -699,26 +706,9 @@ bool FitKeystone(const tkeystoneinput& in, tkeystoneresult& out, std::uint32_t s
             }
         }
     }
-    yaw = c.turns.yaw;
-    pitch = c.turns.pitch;
-    out = tkeystoneresult{};
-    out.keystoneFixed = true;
-    out.commonYawFixed = c.turns.common != 0;
-    out.yawDegrees = yaw;
-    out.pitchDegrees = pitch;
-    out.commonYawDegrees = c.turns.common;
-    out.commonRollFixed = c.turns.roll != 0;
-    out.commonRollDegrees = c.turns.roll;
-    out.left = LeftShare(c.turns, g.fl);
-    out.right = RightShare(c.turns, g.fr);
-    out.model = c.model;
-    out.inlier = c.flags;
-    out.threshold = c.limit;
-    Measure(in.matches, c.flags, c.residuals, g, out);
-    out.tooSteep =
-        !(std::abs(yaw) <= kMaxKeystoneDegrees && std::abs(pitch) <= kMaxKeystoneDegrees);
-    out.fitted = !out.tooSteep;
-    return out.fitted;
+    if (hasPose && PoseExplainsMore(in, posed.g, pose, c.flags))
+        return Settled(in, posed.g, pose, true, out);
+    return Settled(in, g, c, false, out);
 }
 
 bool KeystoneResidual(const tkeystoneresult& fit, const tkeystoneinput& in, const tpointmatch& m,

@@ -11,6 +11,14 @@
 // The largest keystone, in degrees of yaw or of pitch, that a fit may
 // report; a hand-held pair turned further is a wrong fit, not a photograph.
 constexpr double kMaxKeystoneDegrees = 8.0;
+// The steepest correction of either view that the two cameras' pose may
+// give, as the change of scale it makes from the picture's middle to its
+// side (tan(yaw) times the half width over the focal length; the same for
+// the pitch over the height): a pair whose second shot was taken a step
+// forward as well as aside (its base line leaning in depth) needs one this
+// steep to come out level, which its matches then fix at every depth. In
+// degrees, the pose's turns depend on a focal length its matches seldom fix.
+constexpr double kMaxPoseSlant = 0.35;
 
 struct tkeystoneinput {
     // In pixels of the pictures as read.

@@ -13,9 +13,10 @@ namespace {
 
 bool Acceptable(const Keystone& k) {
     return std::isfinite(k.yawDegrees) && std::isfinite(k.pitchDegrees) &&
-           std::isfinite(k.rollDegrees) && std::abs(k.rollDegrees) <= kMaxHandKeystoneDegrees &&
-           std::abs(k.yawDegrees) <= kMaxHandKeystoneDegrees &&
-           std::abs(k.pitchDegrees) <= kMaxHandKeystoneDegrees &&
+           std::isfinite(k.rollDegrees) &&
+           std::abs(k.rollDegrees) <= kMaxKeystoneCorrectionDegrees &&
+           std::abs(k.yawDegrees) <= kMaxKeystoneCorrectionDegrees &&
+           std::abs(k.pitchDegrees) <= kMaxKeystoneCorrectionDegrees &&
            (k.IsNone() || (std::isfinite(k.focal) && k.focal > 0));
 }
 
@@ -27,15 +28,21 @@ bool Same(const Keystone& a, const Keystone& b) {
 
 } // namespace
 
-double ViewFocal(const timg& view) {
-    if (view.keystone.focal > 0 && std::isfinite(view.keystone.focal)) return view.keystone.focal;
+double CameraFocal(const timg& view) {
+    if (view.filename.isEmpty()) return 0;
     double w = 0, h = 0;
     ViewSizeAsRead(view, w, h);
-    if (!view.filename.isEmpty()) {
-        // Both pictures of an MPO come from the same camera: its first says.
-        const double f = PictureFocalPixels(view.filename, 0, int(w), int(h));
-        if (f > 0) return f;
-    }
+    // Both pictures of an MPO come from the same camera: its first says.
+    const double f = PictureFocalPixels(view.filename, 0, int(w), int(h));
+    return f > 0 ? f : 0;
+}
+
+double ViewFocal(const timg& view) {
+    if (view.keystone.focal > 0 && std::isfinite(view.keystone.focal)) return view.keystone.focal;
+    const double f = CameraFocal(view);
+    if (f > 0) return f;
+    double w = 0, h = 0;
+    ViewSizeAsRead(view, w, h);
     return DefaultFocal(int(w), int(h));
 }
 

@@ -15,6 +15,10 @@ constexpr double kKeystoneStepDegrees = 0.05;
 // carries, else its camera's from the file's EXIF, else DefaultFocal.
 double ViewFocal(const timg& view);
 
+// The focal length, in pixels, of the view's camera from the file's EXIF;
+// 0 when the file does not say.
+double CameraFocal(const timg& view);
+
 // Both views' corrections at once (the pair read again once, unless
 // `readAgain` is false: the caller reads it next): true when they were
 // applied. A correction beyond the hand limit, or not finite, is refused and

@@ -9,6 +9,7 @@
 
 struct tpinholecamera {
     double x = 0;            // centre along the baseline, scene units
+    double z = 0;            // centre forward of the first camera, scene units
     double yawDegrees = 0;   // about the vertical axis
     double pitchDegrees = 0; // about the horizontal axis
     double rollDegrees = 0;  // about the optical axis

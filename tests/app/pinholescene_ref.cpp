@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -97,7 +98,7 @@ QImage RenderPinholeScene(const tpinholecamera& cam, int width, int height) {
                 double best = 1e300, value = 0;
                 for (const tboard& bd : kBoards) {
                     if (d[2] <= 0) continue;
-                    const double s2 = bd.z / d[2];
+                    const double s2 = (bd.z - cam.z) / d[2];
                     const double x = cam.x + s2 * d[0], y = s2 * d[1];
                     if (x < bd.x0 || x > bd.x1 || y < bd.y0 || y > bd.y1 || s2 >= best) continue;
                     best = s2;
@@ -156,15 +157,29 @@ tdisparitystats MeasureVerticalDisparity(const QImage& left, const QImage& right
                 const double tv = t2 - t * t / n;
                 return tv > 0 ? s / std::sqrt(var * n * tv) : -2.0;
             };
+            std::vector<double> alongRow(size_t(2 * maxDx + 1), -2.0);
             for (int dx = -maxDx; dx <= maxDx; ++dx) {
                 if (px + dx - r < 0 || px + dx + r >= w) continue;
                 for (int dy = -maxDy; dy <= maxDy; ++dy) {
                     const double c = ncc(dx, dy);
+                    alongRow[size_t(dx + maxDx)] = std::max(alongRow[size_t(dx + maxDx)], c);
                     if (c > bestScore) bestScore = c, bx = dx, by = dy;
                 }
             }
             if (bestScore < 0.97 || std::abs(by) == maxDy) continue;
+            // A patch that matches as well elsewhere along the row (an edge
+            // along the rows, a repeated pattern) has no one place: its
+            // height would follow the place taken.
+            bool unique = true;
+            for (int dx = -maxDx; dx <= maxDx && unique; ++dx)
+                if (std::abs(dx - bx) >= 6 && alongRow[size_t(dx + maxDx)] > bestScore - 0.01)
+                    unique = false;
+            if (!unique) continue;
             const double c0 = ncc(bx, by - 1), c1 = bestScore, c2 = ncc(bx, by + 1);
+            // A patch that a shift of one row hardly changes (a smooth
+            // shading, a horizontal edge seen through noise) does not fix
+            // its height.
+            if (c1 - std::max(c0, c2) < 0.02) continue;
             const double den = c0 - 2 * c1 + c2;
             const double dy = by + (den < 0 ? 0.5 * (c0 - c2) / den : 0.0);
             const int q = (px < w / 2 ? 0 : 1) + (py < h / 2 ? 0 : 2);
