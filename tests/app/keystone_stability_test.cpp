@@ -56,8 +56,10 @@ QString Data() {
 
 } // namespace
 
-// Not yet: with matches on the right half only, the turn still moves with the
-// picture's size and with the views swapped.
+// Not yet: the pair is levelled at every size and either way round, but the
+// focal length its pose is found with (no camera gives one) moves with the
+// picture's size and the views' order, and the degrees of keystone with it
+// (-11.8 to -13.9 at 1200 to 1600 px, 24.2 swapped).
 TEST(KeystoneStability, DISABLED_HandHeldPairGivesOneAnswer) {
     if (Data().isEmpty()) GTEST_SKIP() << "ORVANEL_TESTDATA not set";
     const QString l = Data() + "/handheld_vase_L.jpg", r = Data() + "/handheld_vase_R.jpg";
