@@ -77,6 +77,28 @@ const tfreetext kTexts[] = {
     {"ReadParamsTitle", "Lire les Paramètres de Rotation"},
     {"SaveParamsTitle", "Enregistrer les Paramètres de Rotation"},
     // The descriptions of the file dialogs' filters, longest first.
+    // The perspective by four points.
+    {"RectangleNeedsPoints",
+     "Perspective par 4 points : placez les quatre paires C, A1, A2 et A3 sur les quatre coins "
+     "d'un rectangle vu dans les deux vues (un cadre, une fenêtre, la face d'une boîte), dans "
+     "l'ordre que vous voulez, chaque paire sur le même coin dans les deux vues. Paires posées "
+     "dans les deux vues : %1 sur 4."},
+    {"RectangleNotFinite", "Perspective par 4 points : les points de la %1 ne sont pas valides."},
+    {"RectangleCollinear",
+     "Perspective par 4 points : dans la %1, trois des quatre points sont alignés ou deux sont "
+     "confondus. Placez-les sur les quatre coins du rectangle."},
+    {"RectangleNotConvex",
+     "Perspective par 4 points : dans la %1, un point est à l'intérieur du triangle des trois "
+     "autres. Placez-les sur les quatre coins du rectangle."},
+    {"RectangleTooSteep",
+     "Perspective par 4 points : dans la %1, le rectangle est vu de biais à plus de %2°. "
+     "Choisissez un rectangle vu plus de face."},
+    {"RectangleShareTooLarge",
+     "Perspective par 4 points : la correction trouvée (%1°) dépasse la limite de %2°. Vérifiez "
+     "que chaque paire marque le même coin dans les deux vues."},
+    {"RectangleResult",
+     "Perspective par 4 points : trapèze %1°/%2°, grandissement %3 (rectangle de face : "
+     "gauche %4°/%5°, droite %6°/%7°)"},
     {"FilterAllPictures", "Toutes les Images"},
     {"FilterAllFiles", "Tous les Fichiers"},
     {"FilterAllFilesShort", "Tous Fichiers"},
