@@ -23,7 +23,7 @@ constexpr unsigned kBackground = 0xFF000000;
 } // namespace
 
 bool PointShown(int i, int tool) {
-    return ((tool & 2) && i >= 1 && i <= 3) || ((tool & 4) && (i == 1 || i == 5 || i == 6)) ||
+    return ((tool & 2) && i >= 1 && i <= 4) || ((tool & 4) && (i == 1 || i == 5 || i == 6)) ||
            (tool == 8 && i == 9) || (tool == 32 && (i == 7 || i == 8));
 }
 
