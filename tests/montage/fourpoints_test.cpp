@@ -282,6 +282,9 @@ TEST_F(FourPoints, PointsOfAnEarlierCorrectionAreReadAsTheyWereTaken) {
     PlaceCorners(s.rect, s.left, s.right);
     QString line;
     ASSERT_TRUE(RunRectangleKeystone(host, line));
+    // The corrected cameras look askew to the base line: the right view was
+    // magnified, and is read again at its dz.
+    ASSERT_NE(pair.ImgRight.dz, 1.0);
     const Keystone first[2] = {pair.ImgLeft.keystone, pair.ImgRight.keystone};
     ASSERT_TRUE(RunRectangleKeystone(host, line));
     EXPECT_NEAR(pair.ImgLeft.keystone.yawDegrees, first[0].yawDegrees, 1e-4);
