@@ -1,6 +1,6 @@
 // "Perspective par 4 points": each view's keystone from the rectangle its
 // four points mark, the relative part shared between the views, then the
-// turn by C and A1.
+// magnification over the corners and the turn by C and A1.
 #include "montage/fourpoints.h"
 
 #include "core/freetexts.h"
