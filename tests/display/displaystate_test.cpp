@@ -368,16 +368,22 @@ TEST_F(Modes, MagnifierFollowsThePlacedCurrentPointWhenShown) {
     EXPECT_EQ(shownView, nullptr);
 }
 
-using Marks = DisplayTest;
+class Marks : public DisplayTest {
+protected:
+    // Both views 400 x 300 side by side, the homologous points' marks shown.
+    void ShowPointMarks(tdisplaystate& d) {
+        Install(pair.ImgLeft, FlatPicture(400, 300, 0xFF102030));
+        Install(pair.ImgRight, FlatPicture(400, 300, 0xFF102030));
+        Surface(d, 1000, 600);
+        Settings.VisionMode = VisionParallel;
+        Settings.ShowGrid = true;
+        Settings.GridIndex = 1;
+    }
+};
 
 TEST_F(Marks, PlacedHomologousPointGetsArmsCircleAndCaption) {
     tdisplaystate d(pair);
-    Install(pair.ImgLeft, FlatPicture(400, 300, 0xFF102030));
-    Install(pair.ImgRight, FlatPicture(400, 300, 0xFF102030));
-    Surface(d, 1000, 600);
-    Settings.VisionMode = VisionParallel;
-    Settings.ShowGrid = true;
-    Settings.GridIndex = 1;
+    ShowPointMarks(d);
     Settings.MouseTool = 2;
     d.UpdateLayout();
     pair.ImgLeft.PlacePoint(2, 100.7, 50.2);
@@ -420,12 +426,7 @@ TEST_F(Marks, PlacedHomologousPointGetsArmsCircleAndCaption) {
 
 TEST_F(Marks, TheFourthHomologousPointIsDrawnAndNamedAfterTheOthers) {
     tdisplaystate d(pair);
-    Install(pair.ImgLeft, FlatPicture(400, 300, 0xFF102030));
-    Install(pair.ImgRight, FlatPicture(400, 300, 0xFF102030));
-    Surface(d, 1000, 600);
-    Settings.VisionMode = VisionParallel;
-    Settings.ShowGrid = true;
-    Settings.GridIndex = 1;
+    ShowPointMarks(d);
     d.UpdateLayout();
     pair.ImgLeft.PlacePoint(PtStereo3, 100.7, 50.2);
     std::vector<tmark> marks;
