@@ -269,7 +269,13 @@ void TFormBuild2::AutoAlignClick() {
 
 void TFormBuild2::FourPointsClick() {
     QString line;
-    if (!RunRectangleKeystone(host_, line)) {
+    bool done = false;
+    {
+        // The pair is read again, magnified or not: the hour-glass meanwhile.
+        const tbusyguard busy(UserReport());
+        done = RunRectangleKeystone(host_, line);
+    }
+    if (!done) {
         UserReport().ShowMessage(line);
         return;
     }
