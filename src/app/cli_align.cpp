@@ -16,6 +16,7 @@
 #include "input/viewloader.h"
 #include "montage/alignment.h"
 #include "montage/autoalign.h"
+#include "montage/fourpoints.h"
 #include "montage/magnification.h"
 #include "montage/orientation.h"
 #include "montage/perspective.h"
@@ -52,6 +53,7 @@ enum class tstep {
     WindowCancel,
     Auto,
     AutoWindow,
+    Rectangle,
 };
 
 struct talignargs {
@@ -80,9 +82,9 @@ struct talignargs {
 const struct {
     const char* name;
     int index;
-} kPointNames[] = {{"C", PtStereo0},       {"A1", PtStereo1},      {"A2", PtStereo2},
-                   {"orient1", PtOrient1}, {"orient2", PtOrient2}, {"d1", PtDz1},
-                   {"d2", PtDz2},          {"W1", PtWin1}};
+} kPointNames[] = {{"C", PtStereo0},  {"A1", PtStereo1},      {"A2", PtStereo2},
+                   {"A3", PtStereo3}, {"orient1", PtOrient1}, {"orient2", PtOrient2},
+                   {"d1", PtDz1},     {"d2", PtDz2},          {"W1", PtWin1}};
 
 const struct {
     const char* name;
@@ -98,7 +100,8 @@ const struct {
                   {"window", tstep::Window},
                   {"window-cancel", tstep::WindowCancel},
                   {"auto", tstep::Auto},
-                  {"auto-window", tstep::AutoWindow}};
+                  {"auto-window", tstep::AutoWindow},
+                  {"rectangle", tstep::Rectangle}};
 
 // --window-mode names in the order of the calculation modes.
 const char* const kWindowModes[] = {"zero", "user-width", "film-height", "digital-height",
@@ -365,6 +368,9 @@ QString StepRefusal(tstep step, const tviewpair& pair) {
     case tstep::AutoWindow:
         // The points come from the matched details.
         return {};
+    case tstep::Rectangle:
+        needs = {PtStereo0, PtStereo1, PtStereo2, PtStereo3};
+        break;
     default:
         needs = {PtOrient1, PtOrient2};
         break;
@@ -462,6 +468,13 @@ bool RunStep(tstep step, int windowMode, const tautooptions& autoOptions, tplain
             return false;
         }
         line = AutoResultLine(matched);
+        return true;
+    case tstep::Rectangle:
+        if (!RunRectangleKeystone(display, line)) {
+            error = line;
+            status = 1;
+            return false;
+        }
         return true;
     case tstep::AutoWindow: {
         if (!AutoWindow(display, matched, error)) {

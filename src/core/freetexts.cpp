@@ -17,8 +17,8 @@ struct tfreetext {
 // Numbers and names go in through "%1", "%2"...: a translation must carry
 // the same ones, so no number can go astray.
 const tfreetext kTexts[] = {
-    {"ViewLeft", "Vue Gauche"},
-    {"ViewRight", "Vue Droite"},
+    {"ViewLeft", "Vue Gauche", "left view"},
+    {"ViewRight", "Vue Droite", "right view"},
     {"Vision", "Vision"},
     // The vision modes by number, as the display state counts them.
     {"VisionMode0", "Croisée"},
@@ -77,6 +77,39 @@ const tfreetext kTexts[] = {
     {"ReadParamsTitle", "Lire les Paramètres de Rotation"},
     {"SaveParamsTitle", "Enregistrer les Paramètres de Rotation"},
     // The descriptions of the file dialogs' filters, longest first.
+    // The perspective by four points; the command line's step "rectangle"
+    // says the same in English.
+    {"RectangleNeedsPoints",
+     "Perspective par 4 points : placez les quatre paires C, A1, A2 et A3 sur les quatre coins "
+     "d'un rectangle vu dans les deux vues (un cadre, une fenêtre, la face d'une boîte), dans "
+     "l'ordre que vous voulez, chaque paire sur le même coin dans les deux vues. Paires posées "
+     "dans les deux vues : %1 sur 4.",
+     "rectangle: place the four pairs C, A1, A2 and A3 on the corners of a rectangle seen in "
+     "both views; pairs placed in both views: %1 of 4"},
+    {"RectangleNotFinite", "Perspective par 4 points : les points de la %1 ne sont pas valides.",
+     "rectangle: the points of the %1 are not valid"},
+    {"RectangleCollinear",
+     "Perspective par 4 points : dans la %1, trois des quatre points sont alignés ou deux sont "
+     "confondus. Placez-les sur les quatre coins du rectangle.",
+     "rectangle: in the %1, three of the four points stand on one line or two coincide"},
+    {"RectangleNotConvex",
+     "Perspective par 4 points : dans la %1, un point est à l'intérieur du triangle des trois "
+     "autres. Placez-les sur les quatre coins du rectangle.",
+     "rectangle: in the %1, one point lies inside the triangle of the other three"},
+    {"RectangleTooSteep",
+     "Perspective par 4 points : dans la %1, le rectangle est vu de biais à plus de %2°. "
+     "Choisissez un rectangle vu plus de face.",
+     "rectangle: in the %1, the rectangle is seen at more than %2° from the side"},
+    {"RectangleShareTooLarge",
+     "Perspective par 4 points : la correction trouvée (%1°) dépasse la limite de %2°. Vérifiez "
+     "que chaque paire marque le même coin dans les deux vues.",
+     "rectangle: the correction found (%1°) exceeds the limit of %2°; does each pair mark the "
+     "same corner in both views?"},
+    {"RectangleResult",
+     "Perspective par 4 points : trapèze %1°/%2°, grandissement %3 (rectangle de face : "
+     "gauche %4°/%5°, droite %6°/%7°)",
+     "rectangle: keystone %1°/%2°, magnification %3 (rectangle facing: left %4°/%5°, right "
+     "%6°/%7°)"},
     {"FilterAllPictures", "Toutes les Images"},
     {"FilterAllFiles", "Tous les Fichiers"},
     {"FilterAllFilesShort", "Tous Fichiers"},

@@ -27,7 +27,7 @@ enum PointIndex {
     PtStereo0 = 1, // first homologous point, also the centre of rotation
     PtStereo1 = 2,
     PtStereo2 = 3,
-    PtReserve4 = 4,
+    PtStereo3 = 4, // fourth homologous point: with C, A1 and A2 the corners of a rectangle
     PtOrient1 = 5,
     PtOrient2 = 6,
     PtDz1 = 7,

@@ -22,8 +22,16 @@ constexpr unsigned kBackground = 0xFF000000;
 
 } // namespace
 
+QString MarkCaption(const timg& view, int i) {
+    // The fourth homologous point keeps the spare point's stored caption;
+    // its mark is named after the three before it.
+    if (i == PtStereo3 && view.pt[size_t(i)].c == QString::fromUtf8(PointNames[PtStereo3]))
+        return QStringLiteral("stereo3");
+    return view.pt[size_t(i)].c;
+}
+
 bool PointShown(int i, int tool) {
-    return ((tool & 2) && i >= 1 && i <= 3) || ((tool & 4) && (i == 1 || i == 5 || i == 6)) ||
+    return ((tool & 2) && i >= 1 && i <= 4) || ((tool & 4) && (i == 1 || i == 5 || i == 6)) ||
            (tool == 8 && i == 9) || (tool == 32 && (i == 7 || i == 8));
 }
 
@@ -156,7 +164,7 @@ void tdisplaystate::AddPointMarks(const tviewslot& slot, std::vector<tmark>& mar
             marks.push_back({tmark::Line, X, Y - 20, X, Y - 2, colour, {}});
             marks.push_back({tmark::Line, X, Y + 2, X, Y + 20, colour, {}});
             marks.push_back({tmark::Circle, X, Y, 10, 0, colour, {}});
-            marks.push_back({tmark::Text, X + 5, Y + 5, 0, 0, colour, v.pt[i].c});
+            marks.push_back({tmark::Text, X + 5, Y + 5, 0, 0, colour, MarkCaption(v, i)});
         }
     }
 }

@@ -247,6 +247,9 @@ private:
     }
 };
 
+// The caption of point i's mark: its own, but "stereo3" for the fourth
+// homologous point that still has the spare point's caption.
+QString MarkCaption(const timg& view, int i);
 // Point i is drawn, and can be grabbed with the pointer, under pointer tool `tool`.
 bool PointShown(int index, int tool);
 

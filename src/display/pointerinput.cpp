@@ -110,7 +110,7 @@ void tpointerinput::ChoosePoint(const tviewslot& slot, double x, double y) {
             if (!Near(display_.PictureToScreen(slot, v.pt[i].x, v.pt[i].y), x, y)) continue;
             CurPoint = i;
             const int tab = Hooks.ActiveTab ? Hooks.ActiveTab() : TabLoad;
-            if (i <= 3 && tab == TabLoad && Hooks.SetActiveTab) Hooks.SetActiveTab(TabPoint);
+            if (i <= 4 && tab == TabLoad && Hooks.SetActiveTab) Hooks.SetActiveTab(TabPoint);
             if (Hooks.SelectPair) Hooks.SelectPair(i);
             return;
         }

@@ -130,6 +130,7 @@ const std::vector<tmenuentry>& MainMenuEntries() {
         {"MenuBuild_Manual", "Montage manuel  (Fonction avancée)", "", 1},
         {"MenuBuild_Geometry", "Correction de géométrie (correction de zoom)", "", 1},
         {"MenuBuild_Perspective", "Correction de perspective...", "", 1},
+        {"MenuBuild_Perspective4", "Perspective par 4 points", "", 1},
         {"MenuBuild_StereoWindow", "Réglage de l'effet de fenêtre stéréo", "", 1},
         {"MenuBuild_CalcWindow", "Mode de calcul de la fenêtre stéréo", "", 1},
         {"MenuCalcWin_AtWindow", "Points homologues dans le plan de fenêtre (distance nulle)", "",

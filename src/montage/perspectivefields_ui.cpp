@@ -8,6 +8,7 @@
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cmath>
@@ -72,6 +73,13 @@ tperspectivefields::tperspectivefields(QWidget* parent, talignhost& host)
     grid->addWidget(Horizontal, 0, 1);
     grid->addWidget(verticalLabel, 1, 0);
     grid->addWidget(Vertical, 1, 1);
+    FourPoints = new QToolButton(this);
+    FourPoints->setObjectName(QStringLiteral("ButtonKeystoneFourPoints"));
+    FourPoints->setText(QStringLiteral("Perspective par 4 points"));
+    FourPoints->setToolTip(QString::fromUtf8(
+        "Corriger la perspective des deux vues d'après les paires C, A1, A2 et A3 posées sur les "
+        "quatre coins d'un rectangle"));
+    grid->addWidget(FourPoints, 2, 0, 1, 2, Qt::AlignLeft);
     grid->setColumnStretch(0, 1);
     for (QDoubleSpinBox* f : {Horizontal, Vertical})
         connect(f, &QDoubleSpinBox::valueChanged, this, [this] { Apply(); });

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QDoubleSpinBox;
+class QToolButton;
 class talignhost;
 
 class tperspectivefields : public QGroupBox {
@@ -18,6 +19,9 @@ public:
     // a typed value applies with Enter or when the field is left.
     QDoubleSpinBox* Horizontal = nullptr;
     QDoubleSpinBox* Vertical = nullptr;
+    // "Perspective par 4 points", under the fields: the Montage window runs
+    // it as it runs the menu item of the same name.
+    QToolButton* FourPoints = nullptr;
 
     // Shows the current view's correction (applying nothing); the fields are
     // disabled while the view holds no picture. Called again once a change
@@ -39,7 +43,8 @@ private:
 // The menu items of the correction: "Perspective..." shows `fields` on its
 // tab (`showTab`) with the focus in the horizontal field; "Annuler la
 // perspective" cancels both views' corrections. Bound through `bind`, the
-// Montage window's action registry.
+// Montage window's action registry. ("Perspective par 4 points" is the
+// Montage window's own: it shows a result line.)
 void BindPerspectiveCommands(tperspectivefields& fields, talignhost& host,
                              const std::function<void()>& showTab,
                              const std::function<void(const char*, std::function<void()>)>& bind);

@@ -12,6 +12,7 @@ int MouseToolForPair(int index, int currentTool) {
         return 6;
     case 2:
     case 3:
+    case 4:
         return 2;
     case 5:
     case 6:

@@ -291,6 +291,9 @@ void TFormBuild2::ShowSelectedPair() {
         SBA2->setChecked(true);
         SpeedButton10->setChecked(true);
         break;
+    case 4:
+        SBA3->setChecked(true);
+        break;
     case 5:
         SBOrient1->setChecked(true);
         break;

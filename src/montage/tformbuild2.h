@@ -137,7 +137,8 @@ public:
     QScrollBar* ScrollBarTransp = nullptr;
     QScrollBar* ScrollBarTransp2 = nullptr;
     QScrollBar* ScrollBar1 = nullptr;
-    QToolButton *SBCPoint = nullptr, *SBA1 = nullptr, *SBA2 = nullptr, *SBLockPoint = nullptr;
+    QToolButton *SBCPoint = nullptr, *SBA1 = nullptr, *SBA2 = nullptr, *SBA3 = nullptr,
+                *SBLockPoint = nullptr;
     QToolButton *SBCOrient = nullptr, *SBOrient1 = nullptr, *SBOrient2 = nullptr,
                 *SBLockOrient = nullptr;
     QToolButton *SBCManual = nullptr, *SpeedButton11 = nullptr, *SpeedButton10 = nullptr,
@@ -215,6 +216,8 @@ private:
     void BindAlignment();
     // "Calage automatique" from the menu or the points tab.
     void AutoAlignClick();
+    // "Perspective par 4 points" from the menu or the points tab.
+    void FourPointsClick();
     void BindStereoWindow();
     void BindSave();
     void SaveCommand(int index);

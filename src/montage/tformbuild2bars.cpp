@@ -445,10 +445,13 @@ void TFormBuild2::BuildTabs() {
         SBCPoint = PairButton(w, QStringLiteral("C"), QStringLiteral("Centre de rotation"), 1);
         SBA1 = PairButton(w, QStringLiteral("A1"), QStringLiteral("Paire de rotation"), 2);
         SBA2 = PairButton(w, QStringLiteral("A2"), QStringLiteral("Paire d'affinage"), 3);
+        SBA3 = PairButton(
+            w, QStringLiteral("A3"),
+            QString::fromUtf8("Quatrième coin d'un rectangle (Perspective par 4 points)"), 4);
         SBLockPoint = LockButton(w);
-        for (QToolButton* b : {SBCPoint, SBA1, SBA2, SBLockPoint}) r->addWidget(b);
+        for (QToolButton* b : {SBCPoint, SBA1, SBA2, SBA3, SBLockPoint}) r->addWidget(b);
         r->addStretch();
-        group({SBCPoint, SBA1, SBA2, SBLockPoint});
+        group({SBCPoint, SBA1, SBA2, SBA3, SBLockPoint});
         v->addWidget(instruction(w, "2 - Nivelez et Calez vos Images en Rotation:"));
         r = row(v);
         r->addWidget(plainButton(w, "SBVertCalPoint", QStringLiteral("Niveller "),

@@ -13,6 +13,7 @@
 #include "input/userreport.h"
 #include "input/viewloader.h"
 #include "montage/autoalign.h"
+#include "montage/fourpoints.h"
 #include "montage/magnification.h"
 #include "montage/manualmoves.h"
 #include "montage/orientation.h"
@@ -66,6 +67,9 @@ void TFormBuild2::BindAlignment() {
     Bind("MenuBuild_Demo", [&h] { RunRotationDemo(h); });
     Bind("MenuBuild_Auto", [this] { AutoAlignClick(); });
     click("SBAutoAlign", [this] { AutoAlignClick(); });
+    Bind("MenuBuild_Perspective4", [this] { FourPointsClick(); });
+    connect(PerspectiveFields->FourPoints, &QToolButton::clicked, this,
+            [this] { FourPointsClick(); });
     BindPerspectiveCommands(
         *PerspectiveFields, h, [this] { PageControl1->setCurrentIndex(TabPoint); },
         [this](const char* name, std::function<void()> run) { Bind(name, std::move(run)); });
@@ -261,4 +265,24 @@ void TFormBuild2::AutoAlignClick() {
     PerspectiveFields->Refresh();
     if (done) ShowDisparityInfo(&inliers);
     if (!done) UserReport().ShowMessage(line);
+}
+
+void TFormBuild2::FourPointsClick() {
+    QString line;
+    bool done = false;
+    {
+        // The pair is read again, magnified or not: the hour-glass meanwhile.
+        const tbusyguard busy(UserReport());
+        done = RunRectangleKeystone(host_, line);
+    }
+    if (!done) {
+        UserReport().ShowMessage(line);
+        return;
+    }
+    // The line of an earlier automatic alignment gives way to this one.
+    autoMatches_.clear();
+    StaticTextAuto->setText(line);
+    StaticTextAuto->setVisible(true);
+    PerspectiveFields->Refresh();
+    ShowDisparityInfo();
 }

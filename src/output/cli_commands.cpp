@@ -19,14 +19,16 @@ const char* const kAlignDescription =
     "each step in order as the Montage window does, prints one line per step and "
     "writes the alignment as a parameter file. Steps: level, rotate, orient-right, "
     "orient-left, orient-both, orient-vertical, orient-horizontal, magnify, window, "
-    "window-cancel, auto, auto-window. auto matches details between the views, fits "
+    "window-cancel, auto, auto-window, rectangle. auto matches details between the views, fits "
     "their turn, height, magnification and keystone, gives each view half the "
     "keystone as a perspective correction and places C, A1 (and d1, d2) so that "
     "level, magnify and rotate reproduce the rest of the fit; auto-window puts W1 on the nearest "
     "matched detail and runs window in its zero mode. Without a reliable fit they "
     "stop with \"no reliable matches\" (exit 1). window shifts the right view so "
     "that W1 (else C, else the picture centres) shows the offset of the window "
-    "mode. A stage of auto that takes more than a second is said on standard error.";
+    "mode. rectangle takes the keystone from C, A1, A2 and A3 placed on the corners "
+    "of a rectangle, shares it as auto does, then corrects the magnification and "
+    "runs rotate. A stage of auto that takes more than a second is said on standard error.";
 
 const char* const kPairDirsDescription =
     "Writes a list file for render --list on standard output: the pictures of both "
@@ -48,7 +50,7 @@ const std::vector<tclicommand> kCommands = {
          {"--right", "R", "the right picture (with --left)", ""},
          {"--composite", "KIND FILE", kCompositeHelp, ""},
          {"--point", "NAME XL,YL,XR,YR",
-          "places a point pair (NAME: C, A1, A2, orient1, orient2, d1, d2, W1) at "
+          "places a point pair (NAME: C, A1, A2, A3, orient1, orient2, d1, d2, W1) at "
           "picture coordinates of the left and the right view; may be repeated",
           "no points"},
          {"--current", "left|right", "the view that stays where it is", "left"},
@@ -190,9 +192,9 @@ const char* const kOptionWords[][2] = {
     {"--composite", "X P V A Bi MPO"},
     {"--current", "left right"},
     {"--do", "level rotate orient-right orient-left orient-both orient-vertical "
-             "orient-horizontal magnify window window-cancel auto auto-window"},
+             "orient-horizontal magnify window window-cancel auto auto-window rectangle"},
     {"--window-mode", "zero user-width film-height digital-height image-width"},
-    {"--point", "C A1 A2 orient1 orient2 d1 d2 W1"},
+    {"--point", "C A1 A2 A3 orient1 orient2 d1 d2 W1"},
 };
 
 // `text` broken into lines of at most `width` columns, the first after

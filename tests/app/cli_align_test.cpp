@@ -499,3 +499,33 @@ TEST_F(AlignCommand, KeystoneIsCheckedAppliedAndCarriesThePoints) {
     EXPECT_NEAR(file.ReadFloat("Right", "pt[1].x", 0), 100, 1e-6);
     EXPECT_NEAR(file.ReadFloat("Right", "pt[1].y", 0), 60, 1e-6);
 }
+
+TEST_F(AlignCommand, RectangleStepSharesTheKeystoneOfFourCornersOrRefuses) {
+    // A rectangle in the left view; in the right view its right side is the
+    // shorter: the right view takes a positive yaw correction less half the
+    // left's, the left view the opposite.
+    const QStringList corners = {
+        "--point", "C",  "100,60,100,60", "--point", "A1", "300,240,300,225",
+        "--point", "A2", "300,60,300,75", "--point", "A3", "100,240,100,240"};
+    const CliRun run = RunProgram(Pair() + corners + QStringList{"--do", "rectangle"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith("rectangle: keystone ")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("rectangle facing: left 0.00°/0.00°, right "))
+        << run.out.toStdString();
+    const double rightYaw = Read("Perspective", "rightyaw");
+    EXPECT_GT(rightYaw, 1);
+    EXPECT_EQ(Read("Perspective", "leftyaw"), -rightYaw);
+    EXPECT_EQ(Read("Perspective", "leftfocal"), 480.0);
+
+    const tclicase cases[] = {
+        {{"--point", "C", "100,60,100,60", "--point", "A1", "300,240,300,225", "--point", "A2",
+          "300,60,300,75", "--do", "rectangle"},
+         2,
+         "'rectangle' needs A3 in both views"},
+        {{"--point", "C", "100,60,100,60", "--point", "A1", "300,240,300,240", "--point", "A2",
+          "300,60,300,60", "--point", "A3", "100,240,200,150", "--do", "rectangle"},
+         1,
+         "rectangle: in the right view, three of the four points stand on one line"},
+    };
+    ExpectRuns(cases);
+}

@@ -368,16 +368,22 @@ TEST_F(Modes, MagnifierFollowsThePlacedCurrentPointWhenShown) {
     EXPECT_EQ(shownView, nullptr);
 }
 
-using Marks = DisplayTest;
+class Marks : public DisplayTest {
+protected:
+    // Both views 400 x 300 side by side, the homologous points' marks shown.
+    void ShowPointMarks(tdisplaystate& d) {
+        Install(pair.ImgLeft, FlatPicture(400, 300, 0xFF102030));
+        Install(pair.ImgRight, FlatPicture(400, 300, 0xFF102030));
+        Surface(d, 1000, 600);
+        Settings.VisionMode = VisionParallel;
+        Settings.ShowGrid = true;
+        Settings.GridIndex = 1;
+    }
+};
 
 TEST_F(Marks, PlacedHomologousPointGetsArmsCircleAndCaption) {
     tdisplaystate d(pair);
-    Install(pair.ImgLeft, FlatPicture(400, 300, 0xFF102030));
-    Install(pair.ImgRight, FlatPicture(400, 300, 0xFF102030));
-    Surface(d, 1000, 600);
-    Settings.VisionMode = VisionParallel;
-    Settings.ShowGrid = true;
-    Settings.GridIndex = 1;
+    ShowPointMarks(d);
     Settings.MouseTool = 2;
     d.UpdateLayout();
     pair.ImgLeft.PlacePoint(2, 100.7, 50.2);
@@ -416,6 +422,30 @@ TEST_F(Marks, PlacedHomologousPointGetsArmsCircleAndCaption) {
     Settings.VisuCurrent = true;
     d.BuildMarks(marks);
     EXPECT_TRUE(marks.empty());
+}
+
+TEST_F(Marks, TheFourthHomologousPointIsDrawnAndNamedAfterTheOthers) {
+    tdisplaystate d(pair);
+    ShowPointMarks(d);
+    d.UpdateLayout();
+    pair.ImgLeft.PlacePoint(PtStereo3, 100.7, 50.2);
+    std::vector<tmark> marks;
+    // The orientation tool shows C and the orientation line, not A3.
+    Settings.MouseTool = 4;
+    d.BuildMarks(marks);
+    EXPECT_TRUE(marks.empty());
+    Settings.MouseTool = 2;
+    d.BuildMarks(marks);
+    ASSERT_EQ(marks.size(), 6u);
+    EXPECT_EQ(marks[4].x1, 105);
+    EXPECT_EQ(marks[5].text, QStringLiteral("stereo3"));
+    // A caption of its own (from a parameter file) is kept.
+    pair.ImgLeft.pt[PtStereo3].c = QStringLiteral("coin");
+    d.BuildMarks(marks);
+    EXPECT_EQ(marks[5].text, QStringLiteral("coin"));
+    // The stored caption stays the spare point's.
+    pair.ImgLeft.ResetPoint(PtStereo3);
+    EXPECT_EQ(pair.ImgLeft.pt[PtStereo3].c, QStringLiteral("reserve"));
 }
 
 TEST_F(Marks, GridLinesEvery50PixelsAndManualFrameInBothSlots) {

@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "core/stereokinds.h"
 #include "display/tformmain.h"
+#include "input/userreport.h"
 #include "input/viewloader.h"
 #include "montage/paramhost_ui.h"
 #include "montage/perspective.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -30,6 +32,11 @@
 namespace {
 
 constexpr int kWidth = 400, kHeight = 300;
+
+struct tmessages : tuserreport {
+    QStringList shown;
+    void ShowMessage(const QString& text) override { shown << text; }
+};
 constexpr int kBackground = 40;
 
 // A grey picture with a white 4 x 4 block whose top left pixel is (x, y).
@@ -264,7 +271,11 @@ TEST_F(PerspectiveFields, FieldsFitTheNarrowColumnInEitherLanguage) {
         QApplication::processEvents();
         EXPECT_EQ(form->width(), 290);
         const QRect page = form->PageControl1->currentWidget()->rect();
-        for (QWidget* w : std::initializer_list<QWidget*>{fields->Horizontal, fields->Vertical}) {
+        if (inEnglish)
+            fields->FourPoints->setText(english.ReadString(fields->FourPoints->objectName(),
+                                                           QStringLiteral("Caption"), QString()));
+        for (QWidget* w : std::initializer_list<QWidget*>{fields->Horizontal, fields->Vertical,
+                                                          fields->FourPoints}) {
             const QRect r(w->mapTo(form->PageControl1->currentWidget(), QPoint(0, 0)), w->size());
             EXPECT_TRUE(page.contains(r)) << w->objectName().toStdString();
             EXPECT_GE(w->width(), w->minimumSizeHint().width());
@@ -273,6 +284,59 @@ TEST_F(PerspectiveFields, FieldsFitTheNarrowColumnInEitherLanguage) {
             EXPECT_GE(l->width(), l->minimumSizeHint().width()) << l->text().toStdString();
     }
     form->hide();
+}
+
+TEST_F(PerspectiveFields, FourPointsFromTheMenuOrTheButtonShowTheirValuesInTheFields) {
+    tmessages messages;
+    SetUserReport(&messages);
+    // A3 selects the fourth pair, whose points the display shows and grabs
+    // with the other homologous points.
+    form->SBA3->click();
+    EXPECT_EQ(CurPoint, PtStereo3);
+    EXPECT_EQ(Settings.MouseTool, 2);
+    // A trapezium in the left view, whose right side is the shorter; a
+    // rectangle in the right view. C, A1, A2, A3 in no particular order.
+    const double l[4][2] = {{100, 60}, {300, 220}, {300, 80}, {100, 240}};
+    const double r[4][2] = {{90, 70}, {290, 230}, {290, 70}, {90, 230}};
+    for (const char* how : {"menu", "button"}) {
+        SCOPED_TRACE(how);
+        LoadPair();
+        for (int i = 0; i < 4; ++i) {
+            left().PlacePoint(PtStereo0 + i, l[i][0], l[i][1]);
+            right().PlacePoint(PtStereo0 + i, r[i][0], r[i][1]);
+        }
+        if (std::string(how) == "menu")
+            Run("MenuBuild_Perspective4");
+        else
+            fields->FourPoints->click();
+        EXPECT_TRUE(messages.shown.isEmpty());
+        // The left view's right side made taller, half the difference each.
+        EXPECT_GT(left().keystone.yawDegrees, 1);
+        EXPECT_EQ(right().keystone.yawDegrees, -left().keystone.yawDegrees);
+        host().MakeCurrent(true);
+        form->PerspectiveFields->Refresh();
+        EXPECT_DOUBLE_EQ(Shown().first, std::round(left().keystone.yawDegrees * 100) / 100);
+        host().MakeCurrent(false);
+        fields->Refresh();
+        EXPECT_DOUBLE_EQ(Shown().first, std::round(right().keystone.yawDegrees * 100) / 100);
+        EXPECT_TRUE(form->StaticTextAuto->isVisible() || !form->isVisible());
+        EXPECT_TRUE(form->StaticTextAuto->text().startsWith(QStringLiteral("Perspective par 4")));
+        Run("MenuRaz_Perspective");
+    }
+    // Three pairs: the user is told what to place, nothing changes.
+    LoadPair();
+    left().ResetPoint(PtStereo3);
+    for (int i = 0; i < 3; ++i) {
+        left().PlacePoint(PtStereo0 + i, l[i][0], l[i][1]);
+        right().PlacePoint(PtStereo0 + i, r[i][0], r[i][1]);
+    }
+    right().PlacePoint(PtStereo3, r[3][0], r[3][1]);
+    Run("MenuBuild_Perspective4");
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("C, A1, A2 et A3")));
+    EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("3 sur 4")));
+    EXPECT_TRUE(left().keystone.IsNone());
+    SetUserReport(nullptr);
 }
 
 } // namespace

@@ -55,7 +55,7 @@ private:
 };
 
 TEST_F(Sequencing, EachPairSelectsItsPointerTool) {
-    const std::pair<int, int> expected[] = {{1, 6},   {2, 2},   {3, 2},  {4, 0},  {5, 4},
+    const std::pair<int, int> expected[] = {{1, 6},   {2, 2},   {3, 2},  {4, 2},  {5, 4},
                                             {6, 4},   {7, 32},  {8, 32}, {9, 8},  {10, 8},
                                             {11, 64}, {12, 64}, {13, 0}, {14, 0}, {-1, 0}};
     for (auto [index, tool] : expected) EXPECT_EQ(MouseToolForPair(index, 6), tool) << index;

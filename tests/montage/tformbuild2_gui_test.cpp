@@ -156,6 +156,7 @@ const tmenurow kExpectedMenu[] = {
     {"Montage manuel  (Fonction avancée)", ""},
     {"Correction de géométrie (correction de zoom)", ""},
     {"Correction de perspective...", ""},
+    {"Perspective par 4 points", ""},
     {"Réglage de l'effet de fenêtre stéréo", ""},
     {"Mode de calcul de la fenêtre stéréo", ""},
     {"Points homologues dans le plan de fenêtre (distance nulle)", ""},
