@@ -6,6 +6,7 @@
 #include "montage/autoalign.h"
 #include "support/stereoscene.h"
 
+#include "core/viewops.h"
 #include "core/viewpair.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +175,37 @@ TEST(AutoAlign, MagnifiedViewIsReducedThroughD1D2) {
         EXPECT_EQ(pair.ImgLeft.dz, 1.0);
         EXPECT_TRUE(PairUsable(pair, PtDz1));
         EXPECT_TRUE(PairUsable(pair, PtDz2));
+        EXPECT_NEAR(Turn(pair), 1.5, 0.05);
+        EXPECT_LT(MontageRms(pair, r.inliersNow), 0.5);
+    }
+}
+
+// A pair whose right view already carries a magnification (an earlier
+// alignment, one set by hand, a parameter file): the matching sees the
+// pictures as read, and the result is the one the pair as read gives.
+TEST(AutoAlign, AlreadyMagnifiedRightViewGivesTheResultOfThePairAsRead) {
+    const tstereoscene s = DepthScene(800, 560, 31);
+    const QImage asRead = TurnedView(s.right, -1.5, 1.03, -9);
+    for (const double earlier : {1.03, 1.1, 0.92}) {
+        SCOPED_TRACE(earlier);
+        tviewpair pair;
+        SetPair(pair, s.left, asRead);
+        ASSERT_TRUE(ReduceView(pair.ImgRight, earlier));
+        pair.ImgRight.dz = earlier;
+        trecordinghost host(pair);
+        // A reading of the files brings the pictures back, the points kept.
+        host.Reload = [&] {
+            pair.ImgLeft.bitmap = s.left.convertToFormat(QImage::Format_RGB32);
+            pair.ImgRight.bitmap = asRead.convertToFormat(QImage::Format_RGB32);
+        };
+        tautoresult r;
+        QString error;
+        ASSERT_TRUE(AutoAlign(host, r, error)) << error.toStdString();
+        EXPECT_NEAR(r.magnification, 1 / 1.03, 0.001);
+        EXPECT_NEAR(pair.ImgRight.dz, 1.03, 0.001);
+        EXPECT_EQ(pair.ImgLeft.dz, 1.0);
+        // The right view is the picture as read reduced once by its dz.
+        EXPECT_EQ(pair.ImgRight.bitmap.width(), int(asRead.width() / pair.ImgRight.dz));
         EXPECT_NEAR(Turn(pair), 1.5, 0.05);
         EXPECT_LT(MontageRms(pair, r.inliersNow), 0.5);
     }
