@@ -11,8 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -227,6 +231,62 @@ TEST(AutoAlign, WindowKeepsRunningWhileMatching) {
     };
     EXPECT_FALSE(MatchPairWaiting(host, fit, error));
     EXPECT_EQ(error, QString::fromUtf8("les vues ont changé pendant la recherche"));
+}
+
+// Pairs of a camera's size, 4000 to 6000 px on their long side, made from
+// a shared photograph enlarged: the features are found on reduced copies
+// (1600 px) and found again at full size. The right view is the left one
+// turned, magnified and moved by known amounts, in a landscape and in a
+// portrait picture. Heavy: left out of the sanitizers' run.
+TEST(HeavyAutoAlign, CameraSizedPairsAreAlignedThroughReducedCopies) {
+    const char* data = std::getenv("ORVANEL_TESTDATA");
+    if (!data) {
+        const char* ci = std::getenv("CI");
+        if (ci && std::string(ci) == "true") FAIL() << "ORVANEL_TESTDATA is not set";
+        GTEST_SKIP() << "ORVANEL_TESTDATA not set";
+    }
+    const QImage photo(QString::fromLocal8Bit(data) + "/handheld_vase_L.jpg");
+    ASSERT_FALSE(photo.isNull());
+    const struct {
+        const char* what;
+        bool portrait;
+        int width;
+        double degrees, scale, dx, dy; // the right view's drawing
+    } cases[] = {
+        {"landscape 6000 x 3375", false, 6000, 1.2, 1.0, -40, 25},
+        {"portrait 2250 x 4000", true, 2250, -0.8, 1.02, 30, -18},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QImage source = c.portrait ? photo.transformed(QTransform().rotate(90)) : photo;
+        const double k = double(c.width) / source.width();
+        const int w = c.width, h = int(std::lround(source.height() * k));
+        ASSERT_GE(std::max(w, h), 4000);
+        const auto draw = [&](const QTransform& place) {
+            QImage out(w, h, QImage::Format_RGB32);
+            out.fill(Qt::black);
+            QPainter p(&out);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.setTransform(QTransform::fromScale(k, k) * place);
+            p.drawImage(0, 0, source);
+            return out;
+        };
+        QTransform place;
+        place.translate(w / 2.0 + c.dx, h / 2.0 + c.dy);
+        place.rotate(-c.degrees);
+        place.scale(c.scale, c.scale);
+        place.translate(-w / 2.0, -h / 2.0);
+        tviewpair pair;
+        SetPair(pair, draw(QTransform()), draw(place));
+        trecordinghost host(pair);
+        tautoresult r;
+        QString error;
+        ASSERT_TRUE(AutoAlign(host, r, error)) << error.toStdString();
+        EXPECT_GE(r.inliers, 100);
+        EXPECT_NEAR(Turn(pair), -c.degrees, 0.02);
+        EXPECT_NEAR(r.magnification, 1 / c.scale, 0.001);
+        EXPECT_LT(MontageRms(pair, r.inliersNow), 0.5);
+    }
 }
 
 TEST(AutoAlign, HandHeldPairIsAsLevelAsTheBestFitOfItsMatches) {
