@@ -190,28 +190,46 @@ TEST(AutoAlign, MagnifiedViewIsReducedThroughD1D2) {
 TEST(AutoAlign, AlreadyMagnifiedRightViewGivesTheResultOfThePairAsRead) {
     const tstereoscene s = DepthScene(800, 560, 31);
     const QImage asRead = TurnedView(s.right, -1.5, 1.03, -9);
-    for (const double earlier : {1.03, 1.1, 0.92}) {
-        SCOPED_TRACE(earlier);
-        tviewpair pair;
+    const auto align = [&](double earlier, tviewpair& pair, tautoresult& r) {
         SetPair(pair, s.left, asRead);
-        ASSERT_TRUE(ReduceView(pair.ImgRight, earlier));
-        pair.ImgRight.dz = earlier;
+        if (earlier != 1) {
+            ASSERT_TRUE(ReduceView(pair.ImgRight, earlier));
+            pair.ImgRight.dz = earlier;
+        }
         trecordinghost host(pair);
         // A reading of the files brings the pictures back, the points kept.
         host.Reload = [&] {
             pair.ImgLeft.bitmap = s.left.convertToFormat(QImage::Format_RGB32);
             pair.ImgRight.bitmap = asRead.convertToFormat(QImage::Format_RGB32);
         };
-        tautoresult r;
         QString error;
         ASSERT_TRUE(AutoAlign(host, r, error)) << error.toStdString();
-        EXPECT_NEAR(r.magnification, 1 / 1.03, 0.001);
-        EXPECT_NEAR(pair.ImgRight.dz, 1.03, 0.001);
+    };
+    tviewpair fresh;
+    tautoresult expected;
+    align(1, fresh, expected);
+    EXPECT_NEAR(expected.magnification, 1 / 1.03, 0.001);
+    EXPECT_NEAR(Turn(fresh), 1.5, 0.05);
+    for (const double earlier : {1.03, 1.1, 0.92}) {
+        SCOPED_TRACE(earlier);
+        tviewpair pair;
+        tautoresult r;
+        align(earlier, pair, r);
+        EXPECT_EQ(r.inliers, expected.inliers);
+        EXPECT_NEAR(r.magnification, expected.magnification, 1e-9);
         EXPECT_EQ(pair.ImgLeft.dz, 1.0);
-        // The right view is the picture as read reduced once by its dz.
-        EXPECT_EQ(pair.ImgRight.bitmap.width(), int(asRead.width() / pair.ImgRight.dz));
-        EXPECT_NEAR(Turn(pair), 1.5, 0.05);
-        EXPECT_LT(MontageRms(pair, r.inliersNow), 0.5);
+        EXPECT_NEAR(pair.ImgRight.dz, fresh.ImgRight.dz, 1e-9);
+        EXPECT_EQ(pair.ImgRight.bitmap.size(), fresh.ImgRight.bitmap.size());
+        for (const timg* v : {&pair.ImgLeft, &pair.ImgRight}) {
+            const timg& f = v == &pair.ImgLeft ? fresh.ImgLeft : fresh.ImgRight;
+            EXPECT_NEAR(v->rot, f.rot, 1e-9);
+            EXPECT_NEAR(v->posx, f.posx, 1e-6);
+            EXPECT_NEAR(v->posy, f.posy, 1e-6);
+            for (int index : {PtStereo0, PtStereo1, PtDz1, PtDz2}) {
+                EXPECT_NEAR(v->pt[index].x, f.pt[index].x, 1e-6) << index;
+                EXPECT_NEAR(v->pt[index].y, f.pt[index].y, 1e-6) << index;
+            }
+        }
     }
 }
 
