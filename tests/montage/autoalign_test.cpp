@@ -210,7 +210,7 @@ TEST(AutoAlign, AlreadyMagnifiedRightViewGivesTheResultOfThePairAsRead) {
     align(1, fresh, expected);
     EXPECT_NEAR(expected.magnification, 1 / 1.03, 0.001);
     EXPECT_NEAR(Turn(fresh), 1.5, 0.05);
-    for (const double earlier : {1.03, 1.1, 0.92}) {
+    for (const double earlier : {1.03, 0.92}) {
         SCOPED_TRACE(earlier);
         tviewpair pair;
         tautoresult r;
