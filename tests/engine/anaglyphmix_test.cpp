@@ -45,6 +45,23 @@ TEST_P(AnaglyphMethods, PixelMatchesTheHandWorkedValue) {
 //   green -8 - 3.8 - 0.8 + 3.78 + 110.1 - 4.5 = 96.78 -> 97,
 //   blue -3 - 2.1 - 0.25 - 0.72 - 16.95 + 306.5 = 283.48 -> 255.
 // L black, R white: red -0.133 * 255 -> 0, green 1.094 * 255 -> 255, blue 1.041 * 255 -> 255.
+// Three pixels where no channel clamps, so that every coefficient of the two
+// least-squares matrices (left red row 0.456 0.500 0.176, green -0.040 -0.038
+// -0.016, blue -0.015 -0.021 -0.005; right red -0.043 -0.088 -0.002, green
+// 0.378 0.734 -0.018, blue -0.072 -0.113 1.226) weighs on a rounded value
+// (terms: left R, G, B, then right R, G, B):
+//   L = (116, 205, 220), R = (155, 247, 149):
+//     red   52.896 + 102.5 + 38.72 - 6.665 - 21.736 - 0.298 = 165.417 -> 165,
+//     green -4.64 - 7.79 - 3.52 + 58.59 + 181.298 - 2.682 = 221.256 -> 221,
+//     blue  -1.74 - 4.305 - 1.1 - 11.16 - 27.911 + 182.674 = 136.458 -> 136.
+//   L = (77, 234, 80), R = (81, 217, 120):
+//     red   35.112 + 117 + 14.08 - 3.483 - 19.096 - 0.24 = 143.373 -> 143,
+//     green -3.08 - 8.892 - 1.28 + 30.618 + 159.278 - 2.16 = 174.484 -> 174,
+//     blue  -1.155 - 4.914 - 0.4 - 5.832 - 24.521 + 147.12 = 110.298 -> 110.
+//   L = (241, 103, 211), R = (229, 249, 102):
+//     red   109.896 + 51.5 + 37.136 - 9.847 - 21.912 - 0.204 = 166.569 -> 167,
+//     green -9.64 - 3.914 - 3.376 + 86.562 + 182.766 - 1.836 = 250.562 -> 251,
+//     blue  -3.615 - 2.163 - 1.055 - 16.488 - 28.137 + 125.052 = 73.594 -> 74.
 // L = (0, 0, 250): Y = 28.5, a tie, -> 28 (to even). L = (100, 0, 0), R = (0, 0, 0):
 //   least squares 45.6 -> 46, -4 -> 0, -1.5 -> 0.
 INSTANTIATE_TEST_SUITE_P(
@@ -59,7 +76,22 @@ INSTANTIATE_TEST_SUITE_P(
         tmixcase{
             "GreyWhite", AnaglyphMethod::Grey, {255, 255, 255}, {255, 255, 255}, {255, 255, 255}},
         tmixcase{"HalfTieToEven", AnaglyphMethod::Half, {0, 0, 250}, {1, 2, 3}, {28, 2, 3}},
-        tmixcase{"DuboisRedOnly", AnaglyphMethod::Dubois, {100, 0, 0}, {0, 0, 0}, {46, 0, 0}}),
+        tmixcase{"DuboisRedOnly", AnaglyphMethod::Dubois, {100, 0, 0}, {0, 0, 0}, {46, 0, 0}},
+        tmixcase{"DuboisUnclampedA",
+                 AnaglyphMethod::Dubois,
+                 {116, 205, 220},
+                 {155, 247, 149},
+                 {165, 221, 136}},
+        tmixcase{"DuboisUnclampedB",
+                 AnaglyphMethod::Dubois,
+                 {77, 234, 80},
+                 {81, 217, 120},
+                 {143, 174, 110}},
+        tmixcase{"DuboisUnclampedC",
+                 AnaglyphMethod::Dubois,
+                 {241, 103, 211},
+                 {229, 249, 102},
+                 {167, 251, 74}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The row mixers, four pixels at a time and one by one, against the pixel

@@ -92,6 +92,8 @@ struct tjpegwriteoptions {
     int quality = 95;
     bool progressive = false;
     bool gray = false;
+    // MCUs between restart markers; 0 writes none.
+    unsigned restartInterval = 0;
 };
 
 // Encodes with libjpeg (RGB rows); true on success.
@@ -110,6 +112,7 @@ inline bool EncodeJpeg(const QImage& image, const QString& path, tjpegwriteoptio
     jpeg_set_defaults(&c);
     jpeg_set_quality(&c, o.quality, TRUE);
     if (o.progressive) jpeg_simple_progression(&c);
+    c.restart_interval = o.restartInterval;
     jpeg_start_compress(&c, TRUE);
     std::vector<JSAMPLE> row(std::size_t(image.width()) * 3);
     while (c.next_scanline < c.image_height) {

@@ -1,6 +1,7 @@
 // MPO files: the index in either byte order, the fallback scan, hostile
 // indexes (past the end, too many pictures), one-picture and cut files, and
 // the camera files when the machine has them.
+#include "input/exifhead.h"
 #include "input/mpofile.h"
 #include "input/pictureload.h"
 
@@ -106,6 +107,50 @@ TEST_F(MpoFile, JpegStreamEndIsTheByteAfterTheEndMarker) {
               std::size_t(two.size()));
     // Cut inside the scan data: no end.
     EXPECT_EQ(JpegStreamEnd(Bytes(red), std::size_t(red.size() - 5), 0), 0u);
+}
+
+// Pictures whose scan data holds restart markers, every one of RST0 to RST7:
+// each marker is part of the data, not its end, for the scan that finds the
+// pictures without an index, for the index, for the decoding of the right
+// view and for the head its EXIF is read from.
+TEST_F(MpoFile, RestartMarkersAreNotTheEndOfThePicture) {
+    const auto striped = [&](int w, int seed) {
+        QImage img(w, 16, QImage::Format_ARGB32);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                img.setPixel(x, y, qRgb((x * 7 + seed) & 255, (y * 13 + seed) & 255, seed));
+        const QString path = dir.filePath("striped.jpg");
+        tjpegwriteoptions o;
+        o.restartInterval = 1; // 16 x 16 MCUs: one marker after each
+        EXPECT_TRUE(EncodeJpeg(img, path, o));
+        return ReadBytes(path);
+    };
+    const QByteArray left = striped(160, 40), right = striped(176, 200);
+    for (const QByteArray* p : {&left, &right})
+        for (int m = 0xD0; m <= 0xD7; ++m)
+            ASSERT_TRUE(p->contains(QByteArray(1, char(0xFF)) + char(m))) << m;
+    EXPECT_EQ(JpegStreamEnd(Bytes(left), std::size_t(left.size()), 0), std::size_t(left.size()));
+    for (const bool withIndex : {false, true}) {
+        SCOPED_TRACE(withIndex ? "index" : "scan");
+        thandmpo o;
+        o.withIndex = withIndex;
+        const QByteArray file = HandMpo({left, right}, o);
+        std::vector<tmpopicture> p;
+        EXPECT_EQ(FindMpoPictures(Bytes(file), std::size_t(file.size()), p),
+                  withIndex ? tmpoindex::Index : tmpoindex::Scan);
+        ASSERT_EQ(p.size(), 2u);
+        EXPECT_EQ(file.mid(qsizetype(p[1].offset), qsizetype(p[1].size)), right);
+        const QString path = Save("striped.mpo", file);
+        QImage view;
+        QString info;
+        ASSERT_TRUE(LoadPictureFile(view, path, info, nullptr, nullptr, 1));
+        EXPECT_EQ(view.size(), QSize(176, 16));
+        EXPECT_NEAR(qBlue(view.pixel(50, 8)), 200, 8);
+        QByteArray own, first;
+        ASSERT_TRUE(ReadPictureHeads(path, 1, own, first));
+        EXPECT_EQ(own, right);
+        EXPECT_TRUE(file.startsWith(first));
+    }
 }
 
 struct tindexcase {

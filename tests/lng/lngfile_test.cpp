@@ -265,6 +265,35 @@ TEST(LngFile, WrittenFileCarriesTheFreeStringsAndTheLanguage) {
     EXPECT_EQ(ini.Sections().first(), "File");
 }
 
+// The language code a file gives is read as the help folders and Qt's
+// translations name it: lower case, without blanks; a file without one
+// leaves the language as it was.
+TEST(LngFile, LanguageCodeIsReadInLowerCase) {
+    const struct {
+        const char* line;
+        const char* language;
+    } cases[] = {
+        {"Language=EN\r\n", "en"},
+        {"Language=  De \r\n", "de"},
+        {"Language=fr\r\n", "fr"},
+        {"Language=\r\n", "xx"},
+        {"", "xx"},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        const QString path = dir.filePath("lang.lng");
+        writeBytes(path, QByteArray("[File]\r\nName=lang.lng\r\n") + c.line +
+                             "[FormSave]\r\nCaption=Save\r\n");
+        tinifile ini;
+        QString message;
+        ASSERT_TRUE(ReadLanguageFile(path, ini, &message)) << message.toStdString();
+        tlngstrings strings;
+        strings.Language = "xx";
+        ReadLngStrings(ini, strings);
+        EXPECT_EQ(strings.Language, c.language) << c.line;
+    }
+}
+
 TEST(LngFile, RunTimeTextsTravelInTheTextsSection) {
     tinifile out;
     WriteLngStrings(out, tlngstrings());

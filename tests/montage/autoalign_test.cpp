@@ -6,12 +6,17 @@
 #include "montage/autoalign.h"
 #include "support/stereoscene.h"
 
+#include "core/viewops.h"
 #include "core/viewpair.h"
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -179,6 +184,55 @@ TEST(AutoAlign, MagnifiedViewIsReducedThroughD1D2) {
     }
 }
 
+// A pair whose right view already carries a magnification (an earlier
+// alignment, one set by hand, a parameter file): the matching sees the
+// pictures as read, and the result is the one the pair as read gives.
+TEST(AutoAlign, AlreadyMagnifiedRightViewGivesTheResultOfThePairAsRead) {
+    const tstereoscene s = DepthScene(800, 560, 31);
+    const QImage asRead = TurnedView(s.right, -1.5, 1.03, -9);
+    const auto align = [&](double earlier, tviewpair& pair, tautoresult& r) {
+        SetPair(pair, s.left, asRead);
+        if (earlier != 1) {
+            ASSERT_TRUE(ReduceView(pair.ImgRight, earlier));
+            pair.ImgRight.dz = earlier;
+        }
+        trecordinghost host(pair);
+        // A reading of the files brings the pictures back, the points kept.
+        host.Reload = [&] {
+            pair.ImgLeft.bitmap = s.left.convertToFormat(QImage::Format_RGB32);
+            pair.ImgRight.bitmap = asRead.convertToFormat(QImage::Format_RGB32);
+        };
+        QString error;
+        ASSERT_TRUE(AutoAlign(host, r, error)) << error.toStdString();
+    };
+    tviewpair fresh;
+    tautoresult expected;
+    align(1, fresh, expected);
+    EXPECT_NEAR(expected.magnification, 1 / 1.03, 0.001);
+    EXPECT_NEAR(Turn(fresh), 1.5, 0.05);
+    for (const double earlier : {1.03, 0.92}) {
+        SCOPED_TRACE(earlier);
+        tviewpair pair;
+        tautoresult r;
+        align(earlier, pair, r);
+        EXPECT_EQ(r.inliers, expected.inliers);
+        EXPECT_NEAR(r.magnification, expected.magnification, 1e-9);
+        EXPECT_EQ(pair.ImgLeft.dz, 1.0);
+        EXPECT_NEAR(pair.ImgRight.dz, fresh.ImgRight.dz, 1e-9);
+        EXPECT_EQ(pair.ImgRight.bitmap.size(), fresh.ImgRight.bitmap.size());
+        for (const timg* v : {&pair.ImgLeft, &pair.ImgRight}) {
+            const timg& f = v == &pair.ImgLeft ? fresh.ImgLeft : fresh.ImgRight;
+            EXPECT_NEAR(v->rot, f.rot, 1e-9);
+            EXPECT_NEAR(v->posx, f.posx, 1e-6);
+            EXPECT_NEAR(v->posy, f.posy, 1e-6);
+            for (int index : {PtStereo0, PtStereo1, PtDz1, PtDz2}) {
+                EXPECT_NEAR(v->pt[index].x, f.pt[index].x, 1e-6) << index;
+                EXPECT_NEAR(v->pt[index].y, f.pt[index].y, 1e-6) << index;
+            }
+        }
+    }
+}
+
 TEST(AutoAlign, WindowKeepsRunningWhileMatching) {
     const tstereoscene s = DepthScene(900, 600, 41);
     tviewpair pair;
@@ -195,6 +249,62 @@ TEST(AutoAlign, WindowKeepsRunningWhileMatching) {
     };
     EXPECT_FALSE(MatchPairWaiting(host, fit, error));
     EXPECT_EQ(error, QString::fromUtf8("les vues ont changé pendant la recherche"));
+}
+
+// Pairs of a camera's size, 4000 to 6000 px on their long side, made from
+// a shared photograph enlarged: the features are found on reduced copies
+// (1600 px) and found again at full size. The right view is the left one
+// turned, magnified and moved by known amounts, in a landscape and in a
+// portrait picture. Heavy: left out of the sanitizers' run.
+TEST(HeavyAutoAlign, CameraSizedPairsAreAlignedThroughReducedCopies) {
+    const char* data = std::getenv("ORVANEL_TESTDATA");
+    if (!data) {
+        const char* ci = std::getenv("CI");
+        if (ci && std::string(ci) == "true") FAIL() << "ORVANEL_TESTDATA is not set";
+        GTEST_SKIP() << "ORVANEL_TESTDATA not set";
+    }
+    const QImage photo(QString::fromLocal8Bit(data) + "/handheld_vase_L.jpg");
+    ASSERT_FALSE(photo.isNull());
+    const struct {
+        const char* what;
+        bool portrait;
+        int width;
+        double degrees, scale, dx, dy; // the right view's drawing
+    } cases[] = {
+        {"landscape 6000 x 3375", false, 6000, 1.2, 1.0, -40, 25},
+        {"portrait 2250 x 4000", true, 2250, -0.8, 1.02, 30, -18},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QImage source = c.portrait ? photo.transformed(QTransform().rotate(90)) : photo;
+        const double k = double(c.width) / source.width();
+        const int w = c.width, h = int(std::lround(source.height() * k));
+        ASSERT_GE(std::max(w, h), 4000);
+        const auto draw = [&](const QTransform& place) {
+            QImage out(w, h, QImage::Format_RGB32);
+            out.fill(Qt::black);
+            QPainter p(&out);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.setTransform(QTransform::fromScale(k, k) * place);
+            p.drawImage(0, 0, source);
+            return out;
+        };
+        QTransform place;
+        place.translate(w / 2.0 + c.dx, h / 2.0 + c.dy);
+        place.rotate(-c.degrees);
+        place.scale(c.scale, c.scale);
+        place.translate(-w / 2.0, -h / 2.0);
+        tviewpair pair;
+        SetPair(pair, draw(QTransform()), draw(place));
+        trecordinghost host(pair);
+        tautoresult r;
+        QString error;
+        ASSERT_TRUE(AutoAlign(host, r, error)) << error.toStdString();
+        EXPECT_GE(r.inliers, 100);
+        EXPECT_NEAR(Turn(pair), -c.degrees, 0.02);
+        EXPECT_NEAR(r.magnification, 1 / c.scale, 0.001);
+        EXPECT_LT(MontageRms(pair, r.inliersNow), 0.5);
+    }
 }
 
 TEST(AutoAlign, HandHeldPairIsAsLevelAsTheBestFitOfItsMatches) {

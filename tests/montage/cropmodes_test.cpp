@@ -110,35 +110,56 @@ TEST_F(CropModes, WithoutALeftPictureOnlyTheTermsChange) {
     EXPECT_TRUE(c.pairs.empty());
 }
 
+// Without a frame on both views (none yet, or one view's alone, as a
+// parameter file may give) the manual mode starts both from the automatic
+// window.
 TEST_F(CropModes, ManualCropWithoutAFrameStartsFromTheAutomaticWindow) {
-    Pictures(400, 300);
-    pair.ImgLeft.posx = 10;
-    pair.ImgRight.posx = -6;
-    pair.ImgRight.posy = 3;
-    d.Zoom = 2;
-    d.ScrollX = 4;
-    d.ScrollY = -2;
-    d.UpdateLayout();
-    ApplyCropMode(c, CropManual);
+    const struct {
+        const char* what;
+        bool left, right; // the views framed before
+    } cases[] = {{"no frame", false, false},
+                 {"left view's frame only", true, false},
+                 {"right view's frame only", false, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        Pictures(400, 300);
+        for (timg* v : {&pair.ImgLeft, &pair.ImgRight}) {
+            v->mancropd = v == &pair.ImgLeft ? k.left : k.right;
+            v->mancropl = v->mancropd ? 25 : 0;
+            v->mancropt = v->mancropd ? 35 : 0;
+            v->mancropw = v->mancropd ? 50 : 0;
+            v->mancroph = v->mancropd ? 60 : 0;
+        }
+        pair.ImgLeft.posx = 10;
+        pair.ImgRight.posx = -6;
+        pair.ImgRight.posy = 3;
+        d.Zoom = 2;
+        d.ScrollX = 4;
+        d.ScrollY = -2;
+        d.UpdateLayout();
+        c = fakecontrols();
+        c.display = &d;
+        ApplyCropMode(c, CropManual);
 
-    const tcommonframe automatic =
-        ComputeSourceFrame(&pair.ImgLeft, &pair.ImgRight, false, WinRatioH, WinRatioW);
-    const tcommonframe manual =
-        ComputeSourceFrame(&pair.ImgLeft, &pair.ImgRight, true, WinRatioH, WinRatioW);
-    ASSERT_TRUE(pair.ImgLeft.mancropd && pair.ImgRight.mancropd);
-    EXPECT_DOUBLE_EQ(manual.width, 384);
-    EXPECT_DOUBLE_EQ(manual.height, 297);
-    for (const QPointF& corner : {manual.left, manual.right}) {
-        EXPECT_NEAR(corner.x(), automatic.left.x(), 1e-9);
-        EXPECT_NEAR(corner.y(), automatic.left.y(), 1e-9);
+        const tcommonframe automatic =
+            ComputeSourceFrame(&pair.ImgLeft, &pair.ImgRight, false, WinRatioH, WinRatioW);
+        const tcommonframe manual =
+            ComputeSourceFrame(&pair.ImgLeft, &pair.ImgRight, true, WinRatioH, WinRatioW);
+        ASSERT_TRUE(pair.ImgLeft.mancropd && pair.ImgRight.mancropd);
+        EXPECT_DOUBLE_EQ(manual.width, 384);
+        EXPECT_DOUBLE_EQ(manual.height, 297);
+        for (const QPointF& corner : {manual.left, manual.right}) {
+            EXPECT_NEAR(corner.x(), automatic.left.x(), 1e-9);
+            EXPECT_NEAR(corner.y(), automatic.left.y(), 1e-9);
+        }
+        EXPECT_EQ(c.width, QStringLiteral(" 384"));
+        EXPECT_EQ(c.height, QStringLiteral(" 297"));
+        EXPECT_TRUE(c.frameButton);
+        EXPECT_EQ(c.pairs, std::vector<int>{11});
+        EXPECT_EQ(c.markerToggles, 1);
+        EXPECT_FALSE(Settings.AutoCrop);
+        EXPECT_TRUE(d.CropOn);
     }
-    EXPECT_EQ(c.width, QStringLiteral(" 384"));
-    EXPECT_EQ(c.height, QStringLiteral(" 297"));
-    EXPECT_TRUE(c.frameButton);
-    EXPECT_EQ(c.pairs, std::vector<int>{11});
-    EXPECT_EQ(c.markerToggles, 1);
-    EXPECT_FALSE(Settings.AutoCrop);
-    EXPECT_TRUE(d.CropOn);
 
     // With both frames in place the mode keeps them.
     pair.ImgLeft.mancropw = 10;

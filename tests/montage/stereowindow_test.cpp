@@ -113,17 +113,47 @@ TEST_F(StereoWindow, PlacingRerunsTheCropModeRedrawsAndMovesTheSlider) {
     EXPECT_EQ(host.slider.back(), 84); // ties go to even
 }
 
+// The right view's frame keeps its corner under the display frame's corner:
+// the screen point read back through the view's shift and turn.
 TEST_F(StereoWindow, RightFrameOriginFollowsTheDisplayFrame) {
-    R().mancropd = true;
-    R().mancropw = 100;
-    R().mancroph = 80;
-    host.frame = {30, 20, 50, 40};
-    host.ZoomValue = 2;
-    Both(PtWin1, 200, 100, 150, 100);
-    PlaceStereoWindow(host, 0);
-    // Right posx 50: the screen point (30, 20) at zoom 2 is picture (60 - 50, 40).
-    EXPECT_DOUBLE_EQ(R().mancropl, 10);
-    EXPECT_DOUBLE_EQ(R().mancropt, 40);
+    const struct {
+        const char* what;
+        double degrees;
+        double left, top; // the right frame's corner afterwards
+    } cases[] = {
+        // Right posx 50: the screen point (30, 20) at zoom 2 is picture (60 - 50, 40).
+        {"unturned", 0, 10, 40},
+        // C (100, 100) in both; the right W1 turned a quarter lands at
+        // (100, 0), posx 200. Montage (60, 40) less C and the shift is
+        // (-240, -60), turned back a quarter (-s w, s u) = (60, -240).
+        {"turned a quarter", 90, 160, -140},
+        {"turned 30 degrees", 30, std::nan(""), std::nan("")},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        MakeBlankPair(pair);
+        R().mancropd = true;
+        R().mancropw = 100;
+        R().mancroph = 80;
+        host.frame = {30, 20, 50, 40};
+        host.ZoomValue = 2;
+        if (k.degrees != 0) {
+            Both(PtStereo0, 100, 100, 100, 100);
+            Both(PtWin1, 300, 100, 200, 100);
+            R().SetRot(k.degrees * kPi / 180);
+        } else {
+            Both(PtWin1, 200, 100, 150, 100);
+        }
+        PlaceStereoWindow(host, 0);
+        if (!std::isnan(k.left)) {
+            EXPECT_NEAR(R().mancropl, k.left, 1e-9);
+            EXPECT_NEAR(R().mancropt, k.top, 1e-9);
+        }
+        // Shown, the corner stands at the screen point: (30, 20) at zoom 2.
+        const QPointF shown = MontagePosition(R(), R().mancropl, R().mancropt);
+        EXPECT_NEAR(shown.x(), 60, 1e-9);
+        EXPECT_NEAR(shown.y(), 40, 1e-9);
+    }
 }
 
 TEST_F(StereoWindow, ModeOffsetsFollowTheWindowTheyMeasure) {

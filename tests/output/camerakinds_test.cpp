@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <map>
 #include <vector>
 
 #include <QFile>
@@ -150,23 +152,25 @@ TEST(AnaglyphOutput, ColourMethodIsTheMaskedCompositionUnchanged) {
     }
 }
 
-// A JPEG carrying a hand-made EXIF block: make "Cam", orientation 6 and a
-// thumbnail in IFD1.
+// A JPEG carrying a hand-made EXIF block: the camera's picture size
+// (4000 x 3000), make "Cam", orientation 6 and a thumbnail in IFD1.
 QByteArray JpegWithExif(const QByteArray& jpeg, const QByteArray& thumbnail) {
     QByteArray t("II*\0", 4);
     auto put16 = [&](unsigned v) { t.append(char(v & 0xFF)).append(char(v >> 8)); };
     auto put32 = [&](quint32 v) { put16(v & 0xFFFF), put16(v >> 16); };
     put32(8);
-    put16(2); // IFD0 at 8
+    put16(4); // IFD0 at 8
+    put16(0x0100), put16(3), put32(1), put16(4000), put16(0);
+    put16(0x0101), put16(4), put32(1), put32(3000);
     put16(0x010F), put16(2), put32(4), t.append("Cam\0", 4);
     put16(0x0112), put16(3), put32(1), put16(6), put16(0);
-    put32(38); // IFD1 at 8 + 30
+    put32(62); // IFD1 at 8 + 54
     put16(3);
     put16(0x0103), put16(3), put32(1), put16(6), put16(0);
-    put16(0x0201), put16(4), put32(1), put32(80);
+    put16(0x0201), put16(4), put32(1), put32(104);
     put16(0x0202), put16(4), put32(1), put32(quint32(thumbnail.size()));
     put32(0);
-    t.append(thumbnail); // at 38 + 42 = 80
+    t.append(thumbnail); // at 62 + 42 = 104
     QByteArray app1("\xFF\xE1", 2);
     const int len = 2 + 6 + int(t.size());
     app1.append(char(len >> 8)).append(char(len & 0xFF)).append("Exif\0\0", 6).append(t);
@@ -230,6 +234,142 @@ int MaxDifference(const QImage& a, const QImage& b) {
     return worst;
 }
 
+// An MPO file taken apart here by the Multi-Picture format's rules, apart
+// from the program's reader: the first picture's APP2 "MPF" segment (before
+// its scan) holds a TIFF header, the MP index IFD (MPFVersion "0100",
+// NumberOfImages, MPEntry in ascending tag order) and, as its next IFD, the
+// picture's MP attribute IFD; each 16-byte entry gives the attribute (bit 29
+// representative image, bits 24-26 the data format, JPEG 0, the low 24 bits
+// the type, 0x020002 a disparity image), the size from SOI to EOI, the
+// offset from the endian field (0 for the first picture) and two dependent
+// entry numbers. Every later picture's APP2 holds its attribute IFD alone.
+struct tmpfifd {
+    std::map<int, std::array<quint32, 3>> fields; // tag -> type, count, value
+    quint32 next = 0;
+    bool ascending = true;
+};
+
+struct tmpfsegment {
+    int endian = -1; // the endian field's place in the file
+    bool little = false;
+    QByteArray tiff;
+    quint32 U32(int at) const {
+        quint32 v = 0;
+        for (int i = 0; i < 4; ++i) {
+            const quint32 b = uchar(tiff[at + i]);
+            v |= little ? b << (8 * i) : b << (24 - 8 * i);
+        }
+        return v;
+    }
+    quint32 U16(int at) const {
+        const quint32 a = uchar(tiff[at]), b = uchar(tiff[at + 1]);
+        return little ? a | b << 8 : a << 8 | b;
+    }
+    tmpfifd Ifd(quint32 at) const {
+        tmpfifd ifd;
+        const int n = int(U16(int(at)));
+        int previous = -1;
+        for (int i = 0; i < n; ++i) {
+            const int e = int(at) + 2 + 12 * i;
+            const int tag = int(U16(e)), type = int(U16(e + 2));
+            const quint32 count = U32(e + 4);
+            // A SHORT or a LONG is the value; anything else its offset or bytes.
+            const quint32 value = type == 3 ? U16(e + 8) : U32(e + 8);
+            ifd.fields[tag] = {quint32(type), count, value};
+            ifd.ascending = ifd.ascending && tag > previous;
+            previous = tag;
+        }
+        ifd.next = U32(int(at) + 2 + 12 * n);
+        return ifd;
+    }
+};
+
+// The APP2 "MPF" segment of the JPEG stream at `start`, before its scan.
+tmpfsegment MpfSegment(const QByteArray& file, int start) {
+    tmpfsegment s;
+    EXPECT_EQ(file.mid(start, 2), QByteArray("\xFF\xD8", 2)) << start;
+    int pos = start + 2;
+    while (pos + 4 <= file.size() && uchar(file[pos]) == 0xFF) {
+        const int marker = uchar(file[pos + 1]);
+        const int len = uchar(file[pos + 2]) << 8 | uchar(file[pos + 3]);
+        if (marker == 0xDA || marker == 0xD9) break;
+        if (marker == 0xE2 && file.mid(pos + 4, 4) == QByteArray("MPF\0", 4)) {
+            s.endian = pos + 8;
+            s.tiff = file.mid(s.endian, len - 6);
+            s.little = s.tiff.startsWith("II");
+            EXPECT_TRUE(s.tiff.startsWith(QByteArray("II*\0", 4)) ||
+                        s.tiff.startsWith(QByteArray("MM\0*", 4)));
+            return s;
+        }
+        pos += 2 + len;
+    }
+    ADD_FAILURE() << "no MPF segment in the picture at " << start;
+    return s;
+}
+
+void ExpectVersion(const tmpfifd& ifd, const tmpfsegment& s) {
+    ASSERT_TRUE(ifd.fields.count(0xB000));
+    const auto& v = ifd.fields.at(0xB000);
+    EXPECT_EQ(v[0], 7u);
+    EXPECT_EQ(v[1], 4u);
+    // Four bytes held in the value field itself, in the file's order.
+    quint32 bytes = v[2];
+    QByteArray text;
+    for (int i = 0; i < 4; ++i)
+        text.append(char(s.little ? (bytes >> (8 * i)) & 0xFF : (bytes >> (24 - 8 * i)) & 0xFF));
+    EXPECT_EQ(text, "0100");
+}
+
+// Checks a two-picture MPO of a left and a right view by those rules.
+void ExpectMpoStructure(const QByteArray& file) {
+    const tmpfsegment first = MpfSegment(file, 0);
+    ASSERT_GE(first.endian, 0);
+    const tmpfifd index = first.Ifd(first.U32(4));
+    EXPECT_TRUE(index.ascending);
+    ExpectVersion(index, first);
+    ASSERT_TRUE(index.fields.count(0xB001));
+    EXPECT_EQ(index.fields.at(0xB001), (std::array<quint32, 3>{4, 1, 2}));
+    ASSERT_TRUE(index.fields.count(0xB002));
+    const auto& entry = index.fields.at(0xB002);
+    EXPECT_EQ(entry[0], 7u);
+    ASSERT_EQ(entry[1], 32u);
+    const int e = int(entry[2]);
+    ASSERT_LE(e + 32, first.tiff.size());
+    // The first picture: representative, a disparity image, JPEG.
+    EXPECT_EQ(first.U32(e), 0x20020002u);
+    const quint32 size1 = first.U32(e + 4);
+    EXPECT_EQ(first.U32(e + 8), 0u);
+    EXPECT_EQ(first.U32(e + 12), 0u);
+    // The second: a disparity image, not representative, right after.
+    EXPECT_EQ(first.U32(e + 16), 0x00020002u);
+    const quint32 size2 = first.U32(e + 20);
+    const qint64 start2 = qint64(first.U32(e + 24)) + first.endian;
+    EXPECT_EQ(first.U32(e + 28), 0u);
+    EXPECT_EQ(start2, qint64(size1));
+    EXPECT_EQ(qint64(size1) + size2, file.size());
+    EXPECT_EQ(file.mid(int(size1) - 2, 4), QByteArray("\xFF\xD9\xFF\xD8", 4));
+    EXPECT_TRUE(file.endsWith(QByteArray("\xFF\xD9", 2)));
+    // Each picture's attribute IFD: its number from 1, the left view as the
+    // base viewpoint.
+    ASSERT_NE(index.next, 0u);
+    const tmpfsegment second = MpfSegment(file, int(start2));
+    ASSERT_GE(second.endian, 0);
+    const tmpfifd attributes[2] = {first.Ifd(index.next), second.Ifd(second.U32(4))};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const tmpfifd& a = attributes[i];
+        EXPECT_TRUE(a.ascending);
+        ExpectVersion(a, i == 0 ? first : second);
+        EXPECT_FALSE(a.fields.count(0xB001));
+        EXPECT_FALSE(a.fields.count(0xB002));
+        ASSERT_TRUE(a.fields.count(0xB101));
+        EXPECT_EQ(a.fields.at(0xB101), (std::array<quint32, 3>{4, 1, quint32(i + 1)}));
+        if (a.fields.count(0xB204))
+            EXPECT_EQ(a.fields.at(0xB204), (std::array<quint32, 3>{4, 1, 1}));
+        EXPECT_EQ(a.next, 0u);
+    }
+}
+
 TEST(MpoOutput, WrittenPairReadsBackAsItsTwoViewsWithTheCamerasExif) {
     QTemporaryDir dir;
     QImage small(8, 8, QImage::Format_ARGB32);
@@ -240,6 +380,8 @@ TEST(MpoOutput, WrittenPairReadsBackAsItsTwoViewsWithTheCamerasExif) {
     const QString cameraFile = dir.filePath("cam.jpg");
     ASSERT_TRUE(WriteFileBytes(cameraFile, camera));
     ASSERT_EQ(ExifTagText(camera, "Exif.Image.Orientation"), "6");
+    ASSERT_EQ(ExifTagText(camera, "Exif.Image.ImageWidth"), "4000");
+    ASSERT_EQ(ExifTagText(camera, "Exif.Image.ImageLength"), "3000");
     ASSERT_TRUE(ExifHasThumbnail(camera));
 
     // Smooth views: the JPEG loss stays small.
@@ -262,6 +404,7 @@ TEST(MpoOutput, WrittenPairReadsBackAsItsTwoViewsWithTheCamerasExif) {
                               std::size_t(bytes.size()), p),
               tmpoindex::Index);
     ASSERT_EQ(p.size(), 2u);
+    ExpectMpoStructure(bytes);
     const QImage* views[2] = {&left, &right};
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
@@ -275,12 +418,19 @@ TEST(MpoOutput, WrittenPairReadsBackAsItsTwoViewsWithTheCamerasExif) {
         EXPECT_EQ(ExifTagText(one, "Exif.Image.Orientation"), "1");
         EXPECT_EQ(ExifTagText(one, "Exif.Photo.PixelXDimension"), "64");
         EXPECT_EQ(ExifTagText(one, "Exif.Photo.PixelYDimension"), "48");
+        // The camera's picture size is the view's, or gone.
+        for (const auto& [key, size] : {std::pair{"Exif.Image.ImageWidth", "64"},
+                                        std::pair{"Exif.Image.ImageLength", "48"}}) {
+            const QString value = ExifTagText(one, key);
+            EXPECT_TRUE(value.isEmpty() || value == size) << key << ": " << value.toStdString();
+        }
         EXPECT_FALSE(ExifHasThumbnail(one));
     }
 
     // Without EXIF: a plain JPEG as before.
     QByteArray plain;
     ASSERT_TRUE(EncodeMpo(ReadView(left), ReadView(right), tjpegoptions(), nullptr, plain));
+    ExpectMpoStructure(plain);
     EXPECT_TRUE(ExifTagText(plain, "Exif.Image.Make").isEmpty());
 }
 

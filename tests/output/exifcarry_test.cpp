@@ -88,6 +88,10 @@ void ExpectCarried(const QByteArray& source, const QByteArray& output, int w, in
     EXPECT_EQ(after.at("Exif.Image.Orientation"), "1");
     EXPECT_EQ(after.at("Exif.Photo.PixelXDimension"), std::to_string(w));
     EXPECT_EQ(after.at("Exif.Photo.PixelYDimension"), std::to_string(h));
+    // A picture size in IFD0 is the output's or is gone.
+    for (const auto& [key, size] :
+         {std::pair{"Exif.Image.ImageWidth", w}, std::pair{"Exif.Image.ImageLength", h}})
+        if (after.count(key)) EXPECT_EQ(after.at(key), std::to_string(size)) << key;
     for (const auto& [key, value] : after) EXPECT_NE(key.rfind("Exif.Thumbnail.", 0), 0u) << key;
 }
 
@@ -151,8 +155,8 @@ INSTANTIATE_TEST_SUITE_P(SharedPhotographs, CameraExif,
                                            tcamerafile{"panasonic_3d1_mario.jps", "Panasonic"},
                                            tcamerafile{"handheld_vase_L.jpg", "Sony1"}));
 
-// An EXIF structure written here, in big-endian order: IFD0 (make,
-// orientation 8, Exif and GPS pointers), the Exif IFD (exposure time, maker
+// An EXIF structure written here, in big-endian order: IFD0 (picture width
+// and length, make, orientation 8, Exif and GPS pointers), the Exif IFD (exposure time, maker
 // notes, pixel size), the GPS IFD, and IFD1 with its thumbnail last or in
 // the middle.
 struct tbuilt {
@@ -190,7 +194,10 @@ public:
 tbuilt BuildExif(bool thumbnailLast, const QByteArray& thumbnail) {
     ttiffwriter t;
     tbuilt r;
-    t.U16(4); // IFD0 at 8
+    t.U16(6); // IFD0 at 8
+    // The camera's picture size in IFD0 too, as some cameras write it.
+    t.Entry(0x0100, 3, 1, 4000);
+    t.Entry(0x0101, 4, 1, 3000);
     const int make = t.Entry(0x010F, 2, 8, 0);
     t.Entry(0x0112, 3, 1, 8);
     const int exifPtr = t.Entry(0x8769, 4, 1, 0);
@@ -263,6 +270,8 @@ TEST(WrittenExif, TagsMakerNotesAndTheirOffsetsStayThumbnailGoes) {
         const tbuilt built = BuildExif(last, SmallJpeg());
         const QByteArray source = JpegWithTiff(built.tiff);
         ASSERT_EQ(Tags(source).at("Exif.Image.Orientation"), "8");
+        ASSERT_EQ(Tags(source).at("Exif.Image.ImageWidth"), "4000");
+        ASSERT_EQ(Tags(source).at("Exif.Image.ImageLength"), "3000");
         ASSERT_TRUE(Tags(source).count("Exif.Thumbnail.JPEGInterchangeFormat"));
         const QByteArray out = ExifForOutput(built.tiff, 1280, 720);
         ASSERT_FALSE(out.isEmpty());

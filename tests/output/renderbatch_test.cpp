@@ -112,6 +112,46 @@ TEST(BatchMemory, JobsAreLoweredUntilTheLargestEntriesFit) {
     EXPECT_EQ(JobsWithinBudget(2, EntryPeakBytes(2 * view, view, 2)), 2);
 }
 
+// The pixels an entry reads, from the pictures' headers: both views of a
+// pair (one when both name the same file), a parameter file's pictures, a
+// composite's picture and its two halves (an odd width leaves one column
+// more to the larger), and nothing for a picture that is not there.
+TEST(BatchMemory, EntryPixelsCountEveryPictureTheRenderHolds) {
+    QTemporaryDir dir;
+    const auto picture = [&](const char* name, int w, int h) {
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(Qt::gray);
+        EXPECT_TRUE(image.save(dir.filePath(name)));
+        return dir.filePath(name);
+    };
+    const QString l = picture("l.png", 300, 200), r = picture("r.jpg", 400, 250);
+    const QString c = picture("c.bmp", 301, 100);
+    const QString prm = dir.filePath("p.prm");
+    {
+        QFile f(prm);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Left]\nfilename=r.jpg\n[Right]\nfilename=l.png\n");
+    }
+    using tk = trenderentry::tkind;
+    const struct {
+        const char* what;
+        trenderentry entry;
+        std::int64_t views, largest;
+    } cases[] = {
+        {"pair", {tk::Pair, 1, l, r, -1}, 60000 + 100000, 100000},
+        {"pair of one file", {tk::Pair, 1, r, r, -1}, 100000, 100000},
+        {"parameter file", {tk::Params, 1, prm, "", -1}, 160000, 100000},
+        {"composite", {tk::Composite, 1, c, "", 2}, 30100 + 2 * 15051, 15051},
+        {"missing right picture", {tk::Pair, 1, l, dir.filePath("none.jpg"), -1}, 60000, 60000},
+    };
+    for (const auto& k : cases) {
+        std::int64_t views = -1, largest = -1;
+        EntryPixels(k.entry, views, largest);
+        EXPECT_EQ(views, k.views) << k.what;
+        EXPECT_EQ(largest, k.largest) << k.what;
+    }
+}
+
 TEST(BatchCores, JobsKeepTheirCountOfCoresBusy) {
     const struct {
         int asked, threads, entries, cores;
@@ -418,7 +458,8 @@ TEST(PairDirsCommand, FoldersArePairedInNameOrderIntoARenderableList) {
     QTemporaryDir dir;
     WritePicture(dir.filePath("L/b.jpg"), 1);
     WritePicture(dir.filePath("L/A.JPG"), 2);
-    WritePicture(dir.filePath("L/c.bmp"), 3);
+    // Folded, b comes before C; by the characters' codes, after it.
+    WritePicture(dir.filePath("L/C.bmp"), 3);
     WriteText(dir.filePath("L/notes.txt"), "not a picture");
     WritePicture(dir.filePath("R/2.jpg"), 4);
     WritePicture(dir.filePath("R/1.jpg"), 5);
@@ -427,7 +468,7 @@ TEST(PairDirsCommand, FoldersArePairedInNameOrderIntoARenderableList) {
     const QString l = QDir(dir.filePath("L")).absolutePath(),
                   r = QDir(dir.filePath("R")).absolutePath();
     EXPECT_EQ(p.out, l + "/A.JPG\t" + r + "/1.jpg\n" + l + "/b.jpg\t" + r + "/2.jpg\n");
-    EXPECT_EQ(p.err.filter("unpaired left: " + l + "/c.bmp").size(), 1)
+    EXPECT_EQ(p.err.filter("unpaired left: " + l + "/C.bmp").size(), 1)
         << p.err.join('\n').toStdString();
 
     WriteText(dir.filePath("pairs.txt"), p.out.toUtf8());
