@@ -8,7 +8,7 @@ ARGS ?=
 WERROR ?= OFF
 CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
 
-.PHONY: setup build run test test-sanitize bench fuzz sample clean format package
+.PHONY: setup build run test test-sanitize bench fuzz sample clean format format-check package
 
 setup:
 	@bash scripts/setup
@@ -55,6 +55,10 @@ fuzz: setup
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+# Fails, naming the lines, when a source is not formatted as `make format` would.
+format-check: setup
+	@bash scripts/check-format
 
 clean:
 	rm -rf $(BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(SAN_BUILD)
