@@ -3,12 +3,12 @@
 
 #include "core/regularfile.h"
 #include "core/settings.h"
+#include "core/userreport.h"
 #include "core/viewops.h"
 #include "engine/transform.h"
 #include "input/decodeahead.h"
 #include "input/mpofile.h"
 #include "input/pictureload.h"
-#include "input/userreport.h"
 #include "input/viewloader.h"
 
 #include <QDir>
