@@ -35,7 +35,6 @@ void theadlesshost::ReloadViews(int stereoType) {
 
 void theadlesshost::ShowMessage(const QString& text) {
     ++messages_;
-    lastMessage_ = text;
     if (holding_)
         held_ << text;
     else

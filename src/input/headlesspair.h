@@ -48,10 +48,9 @@ public:
     void ShowNotice(const QString& text) override;
     // Said on standard error: the command goes on with the picture found.
     void PictureFoundBesideParams(const QString& stored, const QString& found) override;
-    // The messages shown so far and the last one: a message while a pair
-    // loads means it did not load as asked.
+    // The messages shown so far: a message while a pair loads means it did
+    // not load as asked.
     int Messages() const { return messages_; }
-    const QString& LastMessage() const { return lastMessage_; }
     // While the pair loads, messages are held instead of said, so that a
     // failure is said once, by the command, with the message as its reason.
     // Release ends the hold and gives the messages held.
@@ -62,7 +61,6 @@ private:
     tviewpair& pair_;
     bool replaceParamFile_;
     int messages_ = 0;
-    QString lastMessage_;
     bool holding_ = false;
     QStringList held_;
 };
