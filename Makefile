@@ -4,15 +4,17 @@ BUILD ?= build
 BENCH_BUILD ?= build-bench
 JOBS ?= $(shell nproc)
 ARGS ?=
+# WERROR=ON makes a warning in the project's own code fail the build (CI).
+WERROR ?= OFF
 CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
 
-.PHONY: setup build run test test-sanitize bench fuzz sample clean format package
+.PHONY: setup build run test test-sanitize bench fuzz sample clean format format-check package
 
 setup:
 	@bash scripts/setup
 
 build: setup
-	@cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DORVANEL_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -30,7 +32,8 @@ package: build
 # The same suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
 SAN_BUILD ?= build-asan
 test-sanitize: setup
-	@cmake -S . -B $(SAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DORVANEL_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(SAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DORVANEL_SANITIZE=ON \
+		-DORVANEL_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(SAN_BUILD) -j $(JOBS)
 	@ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 		bash scripts/run-tests $(SAN_BUILD)
@@ -52,6 +55,10 @@ fuzz: setup
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+# Fails, naming the lines, when a source is not formatted as `make format` would.
+format-check: setup
+	@bash scripts/check-format
 
 clean:
 	rm -rf $(BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(SAN_BUILD)

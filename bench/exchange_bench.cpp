@@ -51,6 +51,7 @@ public:
     }
     void ReduceView(timg&, double) override {}
     void ReadParameterFile() override {}
+    bool ReadUpright() const override { return true; }
 };
 
 // A clipboard picture usually arrives without alpha (RGB32) and is made a

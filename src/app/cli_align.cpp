@@ -320,10 +320,11 @@ bool CheckOutputPath(const QString& path, bool overwrite, QString& error) {
 
 bool LoadPair(const talignargs& a, tviewpair& pair, theadlesshost& host, QString& error) {
     if (!a.prm.isEmpty()) return LoadParamPairHeadless(a.prm, pair, host, error);
-    QString failed;
-    if (LoadPairHeadless({a.left, a.right, a.composite, a.compositeKind}, pair, host, failed))
+    QString failed, reason;
+    if (LoadPairHeadless({a.left, a.right, a.composite, a.compositeKind}, pair, host, failed,
+                         &reason))
         return true;
-    if (!failed.isEmpty()) error = PictureFailureText(failed);
+    if (!failed.isEmpty()) error = PictureFailureText(failed, reason);
     return false;
 }
 

@@ -2,6 +2,8 @@
 // from an INI file, each view in its own section.
 #pragma once
 
+#include "core/userreport.h"
+
 #include <QChar>
 #include <QString>
 
@@ -29,10 +31,10 @@ extern QString PrmFileName;
 QString ParamFileFolder(const QString& fileName);
 
 // What the parameter file needs from the rest of the program: the desktop
-// program implements it over its windows, tests fake it.
-class tparamhost {
+// program implements it over its windows, tests fake it. Its messages and
+// hour-glass are the user report's.
+class tparamhost : public virtual tuserreport {
 public:
-    virtual ~tparamhost() = default;
     // The display side of resetting both views before a read: the current
     // zoom applied again and the crop display switched off.
     virtual void ViewsReset() {}
@@ -48,17 +50,12 @@ public:
     // Reads both views again from their file names according to the kind,
     // reducing each by its dz.
     virtual void ReloadViews(int stereoType) = 0;
-    // A message box with an OK button.
-    virtual void ShowMessage(const QString& text) = 0;
     // A picture the parameter file names was missing at its stored path and
     // was found at `found`, beside the parameter file.
     virtual void PictureFoundBesideParams(const QString& stored, const QString& found) {
         (void)stored;
         (void)found;
     }
-    // Hour-glass cursor on and off.
-    virtual void BeginBusy() {}
-    virtual void EndBusy() {}
 };
 
 // One view's section: the separators, the file name, the alignment

@@ -1,8 +1,8 @@
 // Pictures decoded ahead on a thread of their own.
 #include "input/decodeahead.h"
 
+#include "core/userreport.h"
 #include "input/pictureload.h"
-#include "input/userreport.h"
 
 #include <QImage>
 

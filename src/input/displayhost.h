@@ -3,14 +3,14 @@
 // display window implements it; tests fake it.
 #pragma once
 
+#include "core/userreport.h"
 #include "core/viewpair.h"
-#include "input/userreport.h"
 
 #include <QSize>
 #include <QString>
 #include <QStringList>
 
-class tdisplayhost : public tuserreport {
+class tdisplayhost : public virtual tuserreport {
 public:
     // ImgLeft, ImgRight, StereoType and ImageInfo.
     virtual tviewpair& Pair() = 0;

@@ -3,14 +3,15 @@
 
 #include "core/regularfile.h"
 #include "core/settings.h"
+#include "core/userreport.h"
 #include "core/viewops.h"
 #include "engine/transform.h"
 #include "input/decodeahead.h"
 #include "input/mpofile.h"
 #include "input/pictureload.h"
-#include "input/userreport.h"
 #include "input/viewloader.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -34,8 +35,17 @@ void theadlesshost::ReloadViews(int stereoType) {
 
 void theadlesshost::ShowMessage(const QString& text) {
     ++messages_;
-    lastMessage_ = text;
-    UserReport().ShowMessage(text);
+    if (holding_)
+        held_ << text;
+    else
+        UserReport().ShowMessage(text);
+}
+
+QStringList theadlesshost::ReleaseMessages() {
+    holding_ = false;
+    QStringList held;
+    held.swap(held_);
+    return held;
 }
 
 void theadlesshost::ShowNotice(const QString& text) {
@@ -91,23 +101,44 @@ bool NeedsView(int stereoType, bool left) {
 
 } // namespace
 
-QString PictureFailureText(const QString& file) {
+QString PictureFailureText(const QString& file, const QString& reason) {
     const tfilestate state = ProbeRegularFile(file);
     if (state == tfilestate::Missing) return QStringLiteral("picture '%1' not found").arg(file);
-    if (state == tfilestate::Regular) return QStringLiteral("cannot read picture '%1'").arg(file);
-    return QStringLiteral("cannot read picture '%1': %2").arg(file, FileStateText(state));
+    if (state != tfilestate::Regular)
+        return QStringLiteral("cannot read picture '%1': %2").arg(file, FileStateText(state));
+    if (reason.isEmpty()) return QStringLiteral("cannot read picture '%1'").arg(file);
+    return QStringLiteral("cannot read picture '%1': %2").arg(file, reason);
 }
 
 namespace {
+
+// Says the messages held while the pair loaded, all but the one a failure's
+// diagnostic will carry (the last, taken out when `failure`).
+QString SayHeldMessages(theadlesshost& host, bool failure) {
+    QStringList held = host.ReleaseMessages();
+    const QString last = failure && !held.isEmpty() ? held.takeLast() : QString();
+    for (const QString& text : held) UserReport().ShowMessage(text);
+    return last;
+}
+
+// The reason a loader's message gives for a file: the message without the
+// file's name on its first line, on one line.
+QString ReasonOfMessage(const QString& message, const QString& file) {
+    const QString named = QDir::toNativeSeparators(file) + u'\n';
+    return (message.startsWith(named) ? message.mid(named.size()) : message).simplified();
+}
 
 // Reads `paramFile` into the pair, the pictures from the file (withImages)
 // or from the pair's names, and checks that every view the kind needs came.
 bool ReadParamsChecked(const QString& paramFile, bool withImages, tviewpair& pair,
                        theadlesshost& host, QString& error) {
     const int before = host.Messages();
-    if (ReadParams(pair, paramFile, withImages, host, Settings) != tparamread::Read) return false;
-    if (host.Messages() != before) {
-        error = host.LastMessage().simplified();
+    host.HoldMessages();
+    const bool read = ReadParams(pair, paramFile, withImages, host, Settings) == tparamread::Read;
+    const bool told = host.Messages() != before;
+    const QString last = SayHeldMessages(host, !read || told);
+    if (!read || told) {
+        error = last.simplified();
         return false;
     }
     for (const bool left : {true, false}) {
@@ -143,8 +174,10 @@ bool LoadPairWithParamsHeadless(const tpairsource& source, const QString& paramF
     return ReadParamsChecked(paramFile, false, pair, host, error);
 }
 
-bool LoadPairHeadless(const tpairsource& source, tviewpair& pair, theadlesshost& host,
-                      QString& failed) {
+namespace {
+
+bool LoadPairHeld(const tpairsource& source, tviewpair& pair, theadlesshost& host,
+                  QString& failed) {
     tviewloader loader(host);
     if (!source.composite.isEmpty()) {
         const QString file = absolute(source.composite);
@@ -154,7 +187,7 @@ bool LoadPairHeadless(const tpairsource& source, tviewpair& pair, theadlesshost&
             return false;
         }
         QImage picture;
-        if (!LoadPictureFile(picture, file, pair.ImageInfo, nullptr, nullptr, 0,
+        if (!LoadPictureFile(picture, file, pair.ImageInfo, nullptr, &host, 0,
                              FreshOrientation(host))) {
             failed = source.composite;
             return false;
@@ -171,7 +204,7 @@ bool LoadPairHeadless(const tpairsource& source, tviewpair& pair, theadlesshost&
         const QString file = absolute(name);
         // The right view of an MPO is its second picture, as a reload reads it.
         const int index = view == &pair.ImgRight ? 1 : 0;
-        if (!LoadPictureFile(picture, file, pair.ImageInfo, nullptr, nullptr, index,
+        if (!LoadPictureFile(picture, file, pair.ImageInfo, nullptr, &host, index,
                              FreshOrientation(host))) {
             failed = name;
             return false;
@@ -181,4 +214,16 @@ bool LoadPairHeadless(const tpairsource& source, tviewpair& pair, theadlesshost&
     }
     pair.StereoType = KindPair;
     return true;
+}
+
+} // namespace
+
+bool LoadPairHeadless(const tpairsource& source, tviewpair& pair, theadlesshost& host,
+                      QString& failed, QString* reason) {
+    host.HoldMessages();
+    const bool loaded = LoadPairHeld(source, pair, host, failed);
+    const bool carried = !loaded && !failed.isEmpty() && reason;
+    const QString last = SayHeldMessages(host, carried);
+    if (carried) *reason = ReasonOfMessage(last, QFileInfo(failed).absoluteFilePath());
+    return loaded;
 }

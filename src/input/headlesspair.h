@@ -7,6 +7,7 @@
 #include "input/displayhost.h"
 
 #include <QString>
+#include <QStringList>
 
 class theadlesshost : public tdisplayhost, public tparamhost {
 public:
@@ -47,16 +48,21 @@ public:
     void ShowNotice(const QString& text) override;
     // Said on standard error: the command goes on with the picture found.
     void PictureFoundBesideParams(const QString& stored, const QString& found) override;
-    // The messages shown so far and the last one: a message while a pair
-    // loads means it did not load as asked.
+    // The messages shown so far: a message while a pair loads means it did
+    // not load as asked.
     int Messages() const { return messages_; }
-    const QString& LastMessage() const { return lastMessage_; }
+    // While the pair loads, messages are held instead of said, so that a
+    // failure is said once, by the command, with the message as its reason.
+    // Release ends the hold and gives the messages held.
+    void HoldMessages() { holding_ = true; }
+    QStringList ReleaseMessages();
 
 private:
     tviewpair& pair_;
     bool replaceParamFile_;
     int messages_ = 0;
-    QString lastMessage_;
+    bool holding_ = false;
+    QStringList held_;
 };
 
 // Where a command takes its pair from: two pictures, or a composite of a
@@ -82,17 +88,20 @@ int CompositeKindOfText(const QString& text);
 // be read in `failed`. A composite is split after the settings'
 // `ExtractOption`, as a reload of a parameter file written from it splits
 // it, so both give the same views.
+// The message that said why (its reason, without the file's name) goes in
+// `reason` when given, for PictureFailureText; without it, it is said on
+// standard error as before.
 bool LoadPairHeadless(const tpairsource& source, tviewpair& pair, theadlesshost& host,
-                      QString& failed);
+                      QString& failed, QString* reason = nullptr);
 
 // Why a picture the pair needs is not there: "picture '…' not found" or
-// "cannot read picture '…'".
-QString PictureFailureText(const QString& file);
+// "cannot read picture '…'", followed by ": reason" when one is known.
+QString PictureFailureText(const QString& file, const QString& reason = QString());
 
 // Reads a parameter file (absolute name) and the pictures it names. False
-// when the file was refused or its alignment not read (the reader has told
-// the user), or when a picture its kind needs did not load: then `error`
-// names that picture.
+// when the file was refused or its alignment not read, or when a picture its
+// kind needs did not load: then `error` says why (the reader's message, or
+// the picture), and the command says it; empty when nothing is known.
 bool LoadParamPairHeadless(const QString& paramFile, tviewpair& pair, theadlesshost& host,
                            QString& error);
 

@@ -10,6 +10,7 @@
 #include "core/regularfile.h"
 
 #include "core/jpegdefaults.h"
+#include "core/userreport.h"
 #include "core/viewpair.h"
 #include "input/bmpinfo.h"
 #include "input/colourprofile.h"
@@ -17,7 +18,6 @@
 #include "input/jpegdecode.h"
 #include "input/mpofile.h"
 #include "input/picturelimits.h"
-#include "input/userreport.h"
 
 #include <QColorSpace>
 #include <QDir>

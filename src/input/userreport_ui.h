@@ -2,7 +2,7 @@
 // program's caption, the hour-glass as an application-wide cursor.
 #pragma once
 
-#include "input/userreport.h"
+#include "core/userreport.h"
 
 class QWidget;
 

@@ -65,7 +65,7 @@ bool tslideshow::Step(int s) {
 
 void tslideshow::EndOfList() {
     StopSequence();
-    host_.ShowMessage(FreeText("EndOfList"), FreeText("ListMessageCaption"));
+    host_.ShowCaptionedMessage(FreeText("EndOfList"), FreeText("ListMessageCaption"));
 }
 
 bool tslideshow::StepPairs(int s) {
@@ -177,7 +177,7 @@ void tslideshow::ContinueSlideshow() {
 
 bool tslideshow::StartBatch(tbatchsaver* saver) {
     if (!saver) {
-        host_.ShowMessage(FreeText("BatchSaverMissing"), FreeText("SlideshowCaption"));
+        host_.ShowCaptionedMessage(FreeText("BatchSaverMissing"), FreeText("SlideshowCaption"));
         return false;
     }
     StopSequence();
@@ -260,5 +260,5 @@ void tslideshow::FinishBatch() {
     host_.BatchProgress(0, total, QString());
     const QString text = reachedEnd_ ? FreeText("BatchDone").arg(BatchCount)
                                      : FreeText("BatchStopped").arg(BatchCount).arg(total);
-    host_.ShowMessage(text, FreeText("SlideshowCaption"));
+    host_.ShowCaptionedMessage(text, FreeText("SlideshowCaption"));
 }

@@ -2,6 +2,7 @@
 // single-file and parameter-file lists, the timed slideshow and the batch save.
 #pragma once
 
+#include "core/userreport.h"
 #include "lists/tdiaporama.h"
 
 #include <QString>
@@ -23,17 +24,15 @@ public:
     virtual void Refresh() = 0;
 };
 
-// What the sequence needs of its window: the timer, the message boxes, the
-// event loop between entries and the batch's progress.
-class tsequencehost {
+// What the sequence needs of its window: the timer, the event loop between
+// entries and the batch's progress; its message boxes, under the list's
+// captions, are the user report's (ShowCaptionedMessage).
+class tsequencehost : public virtual tuserreport {
 public:
-    virtual ~tsequencehost() = default;
     virtual void StartTimer(int ms) = 0;
     virtual void StopTimer() = 0;
     // Pending window messages run, so "Stop" can be pressed during a load or save.
     virtual void ProcessEvents() = 0;
-    // A message box with an OK button.
-    virtual void ShowMessage(const QString& text, const QString& caption) = 0;
     // The batch is about to save entry `done` of `total`; done 0 when it ends.
     virtual void BatchProgress(int done, int total, const QString& file) = 0;
 };

@@ -4,6 +4,7 @@
 #include "core/freetexts.h"
 #include "core/settings.h"
 #include "core/stereokinds.h"
+#include "core/userreport.h"
 #include "lists/batchsaver.h"
 
 #include <QButtonGroup>
@@ -205,7 +206,11 @@ void TFormDiaporama::ProcessEvents() {
     if (RunPendingEvents) RunPendingEvents();
 }
 
-void TFormDiaporama::ShowMessage(const QString& text, const QString& caption) {
+void TFormDiaporama::ShowMessage(const QString& text) {
+    MessageBox(text, QString::fromUtf8(ProductCaption));
+}
+
+void TFormDiaporama::ShowCaptionedMessage(const QString& text, const QString& caption) {
     MessageBox(text, caption);
 }
 

@@ -76,7 +76,8 @@ public:
     void StartTimer(int ms) override;
     void StopTimer() override;
     void ProcessEvents() override;
-    void ShowMessage(const QString& text, const QString& caption) override;
+    void ShowMessage(const QString& text) override;
+    void ShowCaptionedMessage(const QString& text, const QString& caption) override;
     void BatchProgress(int done, int total, const QString& file) override;
 
 protected:

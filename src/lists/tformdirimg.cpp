@@ -4,8 +4,8 @@
 #include "core/freetexts.h"
 #include "core/paths.h"
 #include "core/stereokinds.h"
+#include "core/userreport.h"
 #include "input/pictureload.h"
-#include "input/userreport.h"
 
 #include <QApplication>
 #include <QDir>

@@ -272,15 +272,13 @@ void TFormList::Append(tcolumn c, const QString& title, QString& folder, const Q
 }
 
 void TFormList::SpeedButtonLeftClick() {
-    Append(tcolumn::Left, OpenDialogTitle(KindLeft), Settings.OpenDirL,
-           ReadablePictureFilter());
+    Append(tcolumn::Left, OpenDialogTitle(KindLeft), Settings.OpenDirL, ReadablePictureFilter());
     list_.ListKind = 1;
     Edited();
 }
 
 void TFormList::SpeedButtonRightClick() {
-    Append(tcolumn::Right, OpenDialogTitle(KindRight), Settings.OpenDirR,
-           ReadablePictureFilter());
+    Append(tcolumn::Right, OpenDialogTitle(KindRight), Settings.OpenDirR, ReadablePictureFilter());
     list_.ListKind = 1;
     Edited();
 }

@@ -4,6 +4,7 @@
 #include "core/freetexts.h"
 #include "core/runflags.h"
 #include "core/settings.h"
+#include "lists/redirect.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -93,40 +94,46 @@ void TFormRepOpenImg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
+namespace {
+
+tredirectfields FieldsOf(const TFormRepOpenImg& form) {
+    return {form.EditRepL->text(), form.EditRepR->text(), form.CheckBoxForceDir->isChecked()};
+}
+
+void ShowFields(TFormRepOpenImg& form, const tredirectfields& fields) {
+    form.EditRepL->setText(fields.left);
+    form.EditRepR->setText(fields.right);
+    form.CheckBoxForceDir->setChecked(fields.force);
+}
+
+} // namespace
+
 void TFormRepOpenImg::FormShow() {
-    EditRepL->setText(Settings.DirOpenImgL);
-    if (!Settings.DirOpenImgR.isEmpty())
-        EditRepR->setText(Settings.DirOpenImgR);
-    else if (!EditRepR->text().isEmpty())
-        EditRepR->clear();
-    else
-        EditRepR->setText(Settings.DirOpenImgL);
-    CheckBoxForceDir->setChecked(RedirectOpen);
+    tredirectfields fields = FieldsOf(*this);
+    ShowRedirectFields(fields, Settings, RedirectOpen);
+    ShowFields(*this, fields);
 }
 
 void TFormRepOpenImg::Browse(const QString& title, const QString& folder, const QString& fileName,
-                             QLineEdit* edit) {
+                             bool leftSide) {
     const QString chosen = PickFile(title, folder, fileName);
     if (chosen.isEmpty()) return;
-    edit->setText(QFileInfo(chosen).absolutePath());
-    // Choosing a folder means the user wants it used.
-    CheckBoxForceDir->setChecked(true);
+    tredirectfields fields = FieldsOf(*this);
+    ChooseRedirectFolder(fields, leftSide, QFileInfo(chosen).absolutePath());
+    ShowFields(*this, fields);
 }
 
 void TFormRepOpenImg::SpeedButtonRepLClick() {
     Browse(FreeText("RedirectLeftTitle"), Settings.DirOpenImgL, QStringLiteral("Left_Folder"),
-           EditRepL);
+           true);
 }
 
 void TFormRepOpenImg::SpeedButtonRepRClick() {
     Browse(FreeText("RedirectRightTitle"), Settings.DirOpenImgR, QStringLiteral("Right_Folder"),
-           EditRepR);
+           false);
 }
 
 void TFormRepOpenImg::BitBtnOkClick() {
-    RedirectOpen = CheckBoxForceDir->isChecked();
-    Settings.DirOpenImgL = EditRepL->text().trimmed();
-    const QString right = EditRepR->text().trimmed();
-    Settings.DirOpenImgR = right.isEmpty() ? Settings.DirOpenImgL : right;
+    AcceptRedirectFields(FieldsOf(*this), Settings, RedirectOpen);
     accept();
 }

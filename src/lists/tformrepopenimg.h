@@ -42,6 +42,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The picker's folder goes into the left or right field (redirect.h).
     void Browse(const QString& title, const QString& folder, const QString& fileName,
-                QLineEdit* edit);
+                bool leftSide);
 };

@@ -3,8 +3,8 @@
 #include "montage/autoalign.h"
 
 #include "core/freetexts.h"
+#include "core/userreport.h"
 #include "core/viewpair.h"
-#include "input/userreport.h"
 #include "montage/alignment.h"
 #include "montage/featurematch.h"
 #include "montage/keystonefit.h"

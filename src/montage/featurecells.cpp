@@ -184,8 +184,3 @@ tfeatures DetectReduced(const cv::Mat& small, const tmatchoptions& o, int& poorC
     CapFeatures(f, o.features, cells);
     return f;
 }
-
-tfeatures DetectFeatures(const cv::Mat& grey, double factor, const tmatchoptions& o,
-                         int& poorCells) {
-    return DetectReduced(ReducedCopy(grey, factor), o, poorCells);
-}

@@ -41,12 +41,6 @@ struct tcells {
 // The grid of `o` over a picture of `size` pixels.
 tcells Cells(const tmatchoptions& o, cv::Size size);
 
-// The features of a picture in 8-bit grey, found on its copy reduced by
-// `factor` (at most the options' count, in the reduced copy's pixels);
-// `poorCells` is set to the number of cells detected again with the lower
-// contrast threshold. The same as DetectReduced(ReducedCopy(grey, factor)).
-tfeatures DetectFeatures(const cv::Mat& grey, double factor, const tmatchoptions& o,
-                         int& poorCells);
 // A picture in 8-bit grey reduced by `factor` (area averaging), or the
 // picture itself when `factor` is 1 or less.
 cv::Mat ReducedCopy(const cv::Mat& grey, double factor);

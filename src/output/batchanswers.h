@@ -24,7 +24,6 @@ public:
     tparamhost& Params();
 
     // Which questions the user has already answered "Oui à tout" to.
-    bool CreateAll() const { return createAll_; }
     bool OverwriteAll() const { return overwriteAll_; }
     bool ParamsAll() const { return paramsAll_; }
 

@@ -8,7 +8,6 @@
 #include "output/jpegbands.h"
 #include "output/mpowrite.h"
 
-
 #include <cerrno>
 
 namespace {

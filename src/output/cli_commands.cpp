@@ -329,10 +329,6 @@ QString CliManualPage(const QString& version) {
            QStringLiteral(".SH SEE ALSO\n.BR orvanel (1)\n");
 }
 
-const tclicommand& DesktopCommand() {
-    return kDesktop;
-}
-
 QString DesktopHelp() {
     return HelpOf(QStringLiteral("Usage: orvanel %1").arg(QLatin1String(kDesktop.synopsis)),
                   kDesktop);

@@ -42,8 +42,7 @@ QString CliProgramUsage();
 // The manual page of orvanel-cli in roff, from the same table.
 QString CliManualPage(const QString& version);
 
-// The desktop program's command line, its help and manual page.
-const tclicommand& DesktopCommand();
+// The desktop program's help and manual page.
 QString DesktopHelp();
 QString DesktopManualPage(const QString& version);
 

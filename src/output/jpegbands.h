@@ -30,10 +30,6 @@ struct tjpegpiece {
 // end marker. The stretches point into `bands`. False as JoinJpegBands.
 bool JpegBandPieces(std::vector<QByteArray>& bands, int height, std::vector<tjpegpiece>& pieces);
 
-// Offset of the first byte of a JPEG file's entropy-coded data, right after
-// its start-of-scan header; -1 when the file has no frame and scan headers.
-int JpegScanDataStart(const QByteArray& jpeg);
-
 // Writes the pieces one after the other; false when a write fails.
 bool WriteJpegPieces(QIODevice& device, const std::vector<tjpegpiece>& pieces);
 

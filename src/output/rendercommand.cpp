@@ -540,12 +540,12 @@ int RunRenderCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
         tviewpair pair;
         theadlesshost host(pair, a.overwrite);
         host.upright = Settings.ReadUpright;
-        QString failed;
-        if (!LoadPairHeadless({a.left, a.right, a.composite, a.compositeKind}, pair, host,
-                              failed)) {
+        QString failed, reason;
+        if (!LoadPairHeadless({a.left, a.right, a.composite, a.compositeKind}, pair, host, failed,
+                              &reason)) {
             if (!failed.isEmpty())
                 std::fprintf(err, "orvanel-cli render: %s\n",
-                             qPrintable(PictureFailureText(failed)));
+                             qPrintable(PictureFailureText(failed, reason)));
             return 1;
         }
         return RenderPair(a, pair, host, out, err) ? 0 : 1;

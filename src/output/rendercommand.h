@@ -7,7 +7,6 @@
 
 #include <cstdio>
 
-
 // Runs `render` with the arguments after the command name. One line per
 // output on `out` (its path, a tab, the log text); messages, usage errors and
 // the progress over several parameter files on `err`. Returns 0 when every

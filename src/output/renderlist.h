@@ -17,7 +17,7 @@ struct trenderentry {
     int compositeKind = -1; // the composite's stereo kind, 2..6
     // The pictures a parameter file names, once read (ResolveEntryPictures).
     bool picturesRead = false;
-    QString leftPicture, rightPicture;
+    QString leftPicture{}, rightPicture{};
 
     // The short name progress lines give it: the file name of `first`.
     QString Name() const;

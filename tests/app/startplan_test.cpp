@@ -2,8 +2,8 @@
 // remembered folders and the refresh.
 #include "app/startplan.h"
 
+#include "core/userreport.h"
 #include "input/fakedisplayhost.h"
-#include "input/userreport.h"
 
 #include <QDir>
 #include <QFile>

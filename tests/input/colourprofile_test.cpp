@@ -92,7 +92,9 @@ TEST_P(PairColours, RightViewIsConvertedToTheLeftViewsProfile) {
         EXPECT_EQ(pair.ImgRight.icc, leftIcc);
         EXPECT_LE(MaxDifference(pair.ImgRight.bitmap, expected), 1);
     }
-    if (leftIcc != rightIcc) EXPECT_GT(MaxDifference(AsStored(right), expected), 8);
+    if (leftIcc != rightIcc) {
+        EXPECT_GT(MaxDifference(AsStored(right), expected), 8);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, PairColours,

@@ -3,7 +3,7 @@
 // records what the user would have been told.
 #pragma once
 
-#include "input/userreport.h"
+#include "core/userreport.h"
 
 #include <QByteArray>
 #include <QDir>

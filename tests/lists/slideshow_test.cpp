@@ -47,7 +47,8 @@ struct FakeHost : tsequencehost {
     void ProcessEvents() override {
         if (onEvents) onEvents();
     }
-    void ShowMessage(const QString& text, const QString& caption) override {
+    void ShowMessage(const QString& text) override { messages << text; }
+    void ShowCaptionedMessage(const QString& text, const QString& caption) override {
         messages << caption + ": " + text;
     }
     void BatchProgress(int done, int total, const QString& file) override {

@@ -232,8 +232,9 @@ TEST_F(Language, EnglishAppliesToEveryTextAndQtFollows) {
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
     ASSERT_TRUE(ApplyLanguageFile(french()));
     EXPECT_EQ(UiLanguage(), "fr");
-    if (InstallQtTranslation("fr"))
+    if (InstallQtTranslation("fr")) {
         EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Annuler");
+    }
     EXPECT_TRUE(find<QLabel>(AppWindows.FormBuild2, "LabelVisu")->text().startsWith("Vision "));
 }
 
@@ -386,9 +387,10 @@ TEST_F(Language, NoTwoControlsShareASectionWithDifferentTexts) {
     const tinifile file(french());
     for (const tlngwindow& w : windows)
         for (const tlngcontrol& c : w.controls)
-            if (c.kind == tlngkind::Caption || c.kind == tlngkind::Button)
+            if (c.kind == tlngkind::Caption || c.kind == tlngkind::Button) {
                 EXPECT_EQ(file.ReadString(c.name, "Caption", ""), c.caption)
                     << c.name.toStdString();
+            }
 }
 
 TEST_F(Language, EnglishLeavesNoFrenchInAnyWindowOrMessage) {

@@ -440,7 +440,7 @@ TEST_F(MontageWindow, RightClickOnACropButtonNeverRepeatsTheUncroppedView) {
     Settings.CropIndex = 0;
     for (QToolButton* b : {form->ToolButtonCrop, form->ToolButtonCrop2}) {
         Settings.CropIndex = 0;
-        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(2, 2));
+        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(2, 2), b->mapToGlobal(QPoint(2, 2)));
         QApplication::sendEvent(b, &e);
         EXPECT_EQ(Settings.CropIndex, 1);
         EXPECT_FALSE(b->isDown()) << "the button is released after the repeat";
@@ -450,14 +450,16 @@ TEST_F(MontageWindow, RightClickOnACropButtonNeverRepeatsTheUncroppedView) {
     form->SBCadre1->setChecked(true);
     left().mancropd = true;
     Settings.CropIndex = 0;
-    QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(2, 2));
+    QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(2, 2),
+                        form->ToolButtonCrop->mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(form->ToolButtonCrop, &e);
     EXPECT_EQ(Settings.CropIndex, 2);
 }
 
 TEST_F(MontageWindow, RightClickOnTheViewButtonRepeatsTheRememberedMode) {
     Settings.DefShowIndex = 4;
-    QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(2, 2));
+    QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(2, 2),
+                        form->ToolButtonView->mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(form->ToolButtonView, &e);
     EXPECT_EQ(Settings.VisionMode, 4);
     EXPECT_TRUE(act("MenuMode_Ana")->isChecked());

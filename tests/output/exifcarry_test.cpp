@@ -84,7 +84,9 @@ void ExpectCarried(const QByteArray& source, const QByteArray& output, int w, in
         EXPECT_EQ(it->second, value) << key;
     }
     for (const auto& [key, value] : after)
-        if (!Changed(key)) EXPECT_TRUE(before.count(key)) << key << " added";
+        if (!Changed(key)) {
+            EXPECT_TRUE(before.count(key)) << key << " added";
+        }
     EXPECT_EQ(after.at("Exif.Image.Orientation"), "1");
     EXPECT_EQ(after.at("Exif.Photo.PixelXDimension"), std::to_string(w));
     EXPECT_EQ(after.at("Exif.Photo.PixelYDimension"), std::to_string(h));
@@ -324,7 +326,9 @@ TEST(WrittenExif, DamagedStructuresGiveNoExifAndNeverCrash) {
         SCOPED_TRACE(c.what);
         const QByteArray out = ExifForOutput(c.tiff, 64, 48);
         EXPECT_EQ(out.isEmpty(), c.empty);
-        if (!out.isEmpty()) EXPECT_NO_THROW(Tags(JpegWithTiff(out)));
+        if (!out.isEmpty()) {
+            EXPECT_NO_THROW(Tags(JpegWithTiff(out)));
+        }
     }
 }
 

@@ -38,9 +38,10 @@ TEST_P(PreviewBudget, ComposesWithinTheBudgetAndKeepsTheOutputSize) {
     EXPECT_EQ(picture.size(), QSize(c.width, c.height));
     EXPECT_EQ(std::lround(picture.width() / picture.devicePixelRatio()), c.outW);
     EXPECT_NEAR(picture.height() / picture.devicePixelRatio(), c.outH, 1);
-    if (c.outW != c.width)
+    if (c.outW != c.width) {
         EXPECT_EQ(picture.text(QString::fromLatin1(PreviewOutputSizeKey)),
                   QStringLiteral("%1x%2").arg(c.outW).arg(c.outH));
+    }
     // About 2.5 megapixels: the rounding of the sides may pass it a little.
     EXPECT_LE(double(picture.width()) * picture.height(), 2.51e6);
 }

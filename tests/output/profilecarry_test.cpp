@@ -51,8 +51,9 @@ TEST(ProfileOutput, EveryPictureFormatButBmpCarriesTheProfile) {
             back.setColorSpace(QColorSpace());
             reference.setColorSpace(QColorSpace());
             EXPECT_EQ(MaxDifference(back, reference), 0);
-            if (QString(ext) != "jpg")
+            if (QString(ext) != "jpg") {
                 EXPECT_EQ(MaxDifference(back.convertToFormat(QImage::Format_ARGB32), picture), 0);
+            }
         }
     }
 }

@@ -115,7 +115,9 @@ tpassresult RunPass(const tscenario& s, int threads, bool watch = false) {
     };
     const tsavereport r = SaveSelectedKinds(pair, fields, o, settings, folders, questions, params,
                                             watch ? progress : tsaveprogress());
-    if (watch) EXPECT_EQ(seen, r.log);
+    if (watch) {
+        EXPECT_EQ(seen, r.log);
+    }
     out.asked = questions.asked;
     for (const QString& l : r.log) out.log << QString(l).replace(dir.path(), "DIR");
     for (const tsaveoutput& o2 : r.outputs) out.ok.push_back(o2.ok);
@@ -183,8 +185,9 @@ TEST_P(SaveThreads, SeveralKindsAtOnceAskWriteAndLogAsOneAtATime) {
     EXPECT_GT(watched.progressCalls, 0);
     // Every kind has its line: 7 pictures and the parameter file.
     EXPECT_EQ(one.ok.size(), 8u);
-    if (GetParam().existing.empty() && !GetParam().sameFolderForLAndR)
+    if (GetParam().existing.empty() && !GetParam().sameFolderForLAndR) {
         EXPECT_EQ(std::count(one.ok.begin(), one.ok.end(), true), 8);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, SaveThreads, ::testing::ValuesIn(kScenarios),

@@ -56,7 +56,9 @@ TEST(SizeFields, OnlyWholeNonNegativeNumbersAreSizes) {
     for (const tcase& c : cases) {
         int v = -1;
         EXPECT_EQ(ReadSizeField(QString::fromUtf8(c.text), v), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(v, c.value) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
     }
 }
 

@@ -1,6 +1,8 @@
-// How the loading code talks to the user without knowing about windows: the
+// The one way logic talks to the user without knowing about windows: the
 // desktop program shows message boxes and the hour-glass, the command line
-// prints, tests record.
+// prints, tests record. The hosts of loading (input/displayhost.h), of the
+// parameter file (core/paramfile.h) and of the list's walk (lists/slideshow.h)
+// extend it.
 #pragma once
 
 #include <QImage>
@@ -11,6 +13,11 @@ public:
     virtual ~tuserreport() = default;
     // A message box with the program's caption and an OK button.
     virtual void ShowMessage(const QString& text) = 0;
+    // The same under another caption (a window's own).
+    virtual void ShowCaptionedMessage(const QString& text, const QString& caption) {
+        (void)caption;
+        ShowMessage(text);
+    }
     // Something the user should know that did not stop the work (a tag
     // ignored); a message box too unless the report says it otherwise.
     virtual void ShowNotice(const QString& text) { ShowMessage(text); }

@@ -1,5 +1,5 @@
 // The console report and the switch between reports.
-#include "input/userreport.h"
+#include "core/userreport.h"
 
 #include <cstdio>
 
