@@ -186,7 +186,7 @@ PY
       esac
       wall[$p]+=" $w" cpu[$p]+=" $c"
       line+="  $p $w s (cpu $c)"
-      [ $p = render ] && line+=" $((kib / 1024)) MiB"
+      [ "$p" = render ] && line+=" $((kib / 1024)) MiB"
     done
     loads+=("$l0" "$(load)")
     echo "$line  load $l0-$(load)"
