@@ -2,7 +2,9 @@
 # Times `orvanel-cli render` of a 6000 x 4000 JPEG pair with a turned right
 # view (kinds X, A, L, R as JPEG at real size) against an ImageMagick command
 # doing the same work: decode both, turn the right picture, crop both to the
-# common frame, append side by side, build the anaglyph from channels, encode.
+# common frame, append side by side, build the colour anaglyph from channels
+# (the channels taken apart are grey pictures: without the colour space set
+# back, the anaglyph would be written grey), encode.
 # Prints the ratio of the best of three runs each (target: at most 0.08).
 #   bench/render_vs_magick.sh [build folder] [work folder]
 #   (defaults: build-bench, /tmp/orvanel-render-bench; the pair is made once)
@@ -95,7 +97,7 @@ theirs() {
     \( mpr:L -channel R -separate +channel \) \
     \( mpr:R -channel G -separate +channel \) \
     \( mpr:R -channel B -separate +channel \) \
-    -combine -quality 90 im_A.jpg
+    -set colorspace sRGB -combine -type TrueColor -quality 90 im_A.jpg
 }
 
 seconds() {

@@ -7,8 +7,6 @@
 
 #include "input/picturelimits.h"
 
-#include "engine/hugepages.h"
-
 #include <QFile>
 #include <QFileInfo>
 
@@ -282,7 +280,9 @@ bool DecodeJpeg(const unsigned char* data, std::size_t size, const tjpegoptions&
             error = FreeText("OutOfMemoryFor").arg(s.cinfo.output_width).arg(s.cinfo.output_height);
             ok = false;
         } else {
-            AdviseHugePages(image.bits(), std::size_t(image.sizeInBytes()));
+            // Ordinary pages: each is cleared as the decoder first reaches it
+            // and filled while still in the cache. Large pages, 2 MiB cleared
+            // at a time, took two to three times the system time.
             // Progressive passes leave rows of the first pass undrawn; start opaque black.
             if (s.progressive) image.fill(0xFF000000u);
             scratch.resize(std::size_t(s.cinfo.output_width) * 4 + 16);
