@@ -22,6 +22,7 @@
 #include "output/cli_commands.h"
 #include "output/cli_formats.h"
 #include "output/cli_options.h"
+#include "output/extrakinds.h"
 #include "output/imagewrite.h"
 #include "output/naming.h"
 #include "output/renderbatch.h"
@@ -450,6 +451,24 @@ bool RenderPair(const trenderargs& a, tviewpair& pair, theadlesshost& host, std:
     return all;
 }
 
+// The pixels of the largest output picture --size or --frame asks for; 0
+// when the outputs take the pictures' own size.
+std::int64_t LargestAskedOutput(const trenderargs& a) {
+    std::int64_t most = 0;
+    for (int kind = 0; kind < kOutputKindCount; ++kind) {
+        if (!a.kinds[std::size_t(kind)] ||
+            !IsPictureKind(kind) && kind != KindMpo && kind != KindHsbs && kind != KindHou)
+            continue;
+        QSize s;
+        if (a.frame)
+            s = *a.frame;
+        else if (a.size)
+            s = AnyOutputSize(kind, a.size->width(), a.size->height(), a.sep);
+        most = std::max(most, std::int64_t(s.width()) * s.height());
+    }
+    return most;
+}
+
 // `--list`: the entries rendered `--jobs` at a time, fewer when that many
 // of the largest would not fit in memory together.
 int RenderList(const trenderargs& a, std::FILE* out, std::FILE* err) {
@@ -476,11 +495,13 @@ int RenderList(const trenderargs& a, std::FILE* out, std::FILE* err) {
                   threads);
     b.common << QStringLiteral("--threads") << QString::number(threads);
     ResolveEntryPictures(list.entries);
+    // The outputs as large as the options make them, whatever the pictures.
+    const std::int64_t asked = LargestAskedOutput(a);
     std::int64_t largest = 0;
     for (const trenderentry& e : list.entries) {
         std::int64_t views = 0, view = 0;
         EntryPixels(e, views, view);
-        largest = std::max(largest, EntryPeakBytes(views, view, threads));
+        largest = std::max(largest, EntryPeakBytes(views, std::max(view, asked), threads));
     }
     b.jobs = jobs;
     const int fit = JobsWithinBudget(b.jobs, largest);

@@ -229,6 +229,34 @@ bool PrepareOutput(const tviewpair& pair, int kind, const QString& kindFolder, c
     return true;
 }
 
+// An MPO's views drawn and compressed one after the other, so that both are
+// never held whole at once, then joined and written.
+void ProduceMpo(const tviewpair& pair, tpreparedoutput& p, tshareddrawing& shared,
+                tsavereport& report) {
+    QByteArray views[2];
+    QString cause;
+    for (int i = 0; i < 2; ++i) {
+        tcomposition one = p.c;
+        one.kind = i == 0 ? KindLeft : KindRight;
+        toutputpicture picture;
+        if (!shared.Draw(pair.ImgLeft, pair.ImgRight, p.frame, one, AnaglyphMethod::Colour,
+                         picture)) {
+            Fail(report, p.out, QStringLiteral("nothing to draw or not enough memory"));
+            return;
+        }
+        if (!EncodeCarrying(picture.first, p.jpeg, p.exif.get(), p.icc, views[i], &cause)) {
+            Fail(report, p.out, cause);
+            return;
+        }
+    }
+    if (!WriteMpoPictures(views[0], views[1], p.out.path, &cause, p.replace)) {
+        if (cause == QLatin1String("exists")) cause = p.keptCause;
+        Fail(report, p.out, cause.isEmpty() ? QStringLiteral("exists") : cause);
+        return;
+    }
+    Finish(report, p.out, SaveOkLine(FileSizeBytes(p.out.path)), true);
+}
+
 // The second half: the output drawn and written, its result in `report`.
 // Touches no global state, so several run at once on their own reports.
 void ProduceOutput(const tviewpair& pair, tpreparedoutput& p, tshareddrawing& shared,
@@ -245,19 +273,16 @@ void ProduceOutput(const tviewpair& pair, tpreparedoutput& p, tshareddrawing& sh
         Finish(report, p.out, SaveOkLine(FileSizeBytes(p.out.path)), true);
         return;
     }
+    if (p.c.kind == KindMpo) return ProduceMpo(pair, p, shared, report);
     toutputpicture picture;
-    const bool mpo = p.c.kind == KindMpo;
     if (!shared.Draw(pair.ImgLeft, pair.ImgRight, p.frame, p.c, AnaglyphMethodOf(p.anaglyph),
                      picture)) {
         Fail(report, p.out, QStringLiteral("nothing to draw or not enough memory"));
         return;
     }
     QString cause;
-    const bool written = mpo ? WriteMpoFile(picture.first, picture.second, p.out.path, p.jpeg,
-                                            p.exif.get(), &cause, p.replace, p.icc)
-                             : WritePictureOutput(picture.first, p.out.path, p.jpeg, p.exif.get(),
-                                                  &cause, p.replace, p.icc);
-    if (!written) {
+    if (!WritePictureOutput(picture.first, p.out.path, p.jpeg, p.exif.get(), &cause, p.replace,
+                            p.icc)) {
         if (cause == QLatin1String("exists")) cause = p.keptCause;
         Fail(report, p.out, cause.isEmpty() ? QStringLiteral("exists") : cause);
         return;
