@@ -229,6 +229,15 @@ bool PrepareOutput(const tviewpair& pair, int kind, const QString& kindFolder, c
     return true;
 }
 
+// The memory a writer takes besides the picture: Qt's TIFF writer an 8-bit
+// copy and the whole file.
+std::int64_t WriterBytes(const tpreparedoutput& p) {
+    const QString ext = QFileInfo(p.out.path).suffix().toLower();
+    if (ext != QLatin1String("tif") && ext != QLatin1String("tiff")) return 0;
+    const QSize size = AnyOutputSize(p.c.kind, p.c.W, p.c.H, p.c.S);
+    return std::int64_t(size.width()) * size.height() * 3 * 2;
+}
+
 // An MPO's views drawn and compressed one after the other, so that both are
 // never held whole at once, then joined and written.
 void ProduceMpo(const tviewpair& pair, tpreparedoutput& p, tshareddrawing& shared,
@@ -276,7 +285,7 @@ void ProduceOutput(const tviewpair& pair, tpreparedoutput& p, tshareddrawing& sh
     if (p.c.kind == KindMpo) return ProduceMpo(pair, p, shared, report);
     toutputpicture picture;
     if (!shared.Draw(pair.ImgLeft, pair.ImgRight, p.frame, p.c, AnaglyphMethodOf(p.anaglyph),
-                     picture)) {
+                     picture, WriterBytes(p))) {
         Fail(report, p.out, QStringLiteral("nothing to draw or not enough memory"));
         return;
     }

@@ -192,6 +192,7 @@ TEST(CommandLineBudget, LargeOutputsAndInputsStayWithinTheirLimits) {
         QStringList args;
         long limitKb;
         const char* err; // part of standard error, or nothing
+        int exit = 0;    // of a render
     } cases[] = {
         {{"render", "--noini", "--left", photoL, "--right", photoR, "--kinds", "HSBS,HOU", "--size",
           "11585x11585", "--threads", "2", "--overwrite", "--out", out},
@@ -206,6 +207,17 @@ TEST(CommandLineBudget, LargeOutputsAndInputsStayWithinTheirLimits) {
           "--overwrite", "--out", out},
          kTwoGb,
          ""},
+        // The views side by side would not fit beside the pictures read.
+        {{"render", "--noini", "--left", bigL, "--right", bigR, "--kinds", "L,R", "--threads", "2",
+          "--overwrite", "--out", out},
+         kTwoGb,
+         ""},
+        // Qt's TIFF writer holds a copy and the whole file besides: refused.
+        {{"render", "--noini", "--left", bigL, "--right", bigR, "--kinds", "L", "--format", "tif",
+          "--overwrite", "--out", out},
+         kTwoGb,
+         "not enough memory",
+         1},
         {{"align", "--noini", "--left", bigL, "--right", bigR, "--do", "auto", "--write-prm",
           dir.filePath("auto.prm")},
          kTwoGb,
@@ -221,7 +233,8 @@ TEST(CommandLineBudget, LargeOutputsAndInputsStayWithinTheirLimits) {
         const std::string what = c.args.join(' ').toStdString();
         EXPECT_LT(m.peakKb, c.limitKb) << what;
         EXPECT_TRUE(m.err.contains(c.err)) << what << ": " << m.err.toStdString();
-        if (c.args.front() == "render") EXPECT_EQ(m.exitCode, 0) << what << m.err.toStdString();
+        if (c.args.front() == "render")
+            EXPECT_EQ(m.exitCode, c.exit) << what << m.err.toStdString();
     }
     QFile exifOut(out + "/l/padded__R_L.jpg");
     ASSERT_TRUE(exifOut.open(QIODevice::ReadOnly));
