@@ -308,6 +308,9 @@ public:
     QString KeptFileCause() const override {
         return QStringLiteral("exists, kept (use --overwrite)");
     }
+    // --overwrite replaces what is there when the file is renamed into
+    // place, whoever wrote it meanwhile.
+    bool ReplacesAny() const override { return overwrite_; }
 
 private:
     bool overwrite_;

@@ -224,7 +224,7 @@ bool PrepareOutput(const tviewpair& pair, int kind, const QString& kindFolder, c
         p.exif->Read(pair.ImgLeft.filename);
     }
     p.icc = pair.ImgLeft.icc;
-    p.replace = replace;
+    p.replace = replace || questions.ReplacesAny();
     p.keptCause = questions.KeptFileCause();
     return true;
 }
