@@ -9,6 +9,7 @@
 #include "core/jpegdefaults.h"
 #include "core/paramfile.h"
 #include "core/paths.h"
+#include "core/rawnames.h"
 #include "core/regularfile.h"
 #include "core/runflags.h"
 #include "core/settings.h"
@@ -358,7 +359,7 @@ tnamingfields FieldsFor(const trenderargs& a, const tviewpair& pair) {
     tnamingfields f = NamingFieldsFromSettings(Settings, pair);
     const QString& source =
         pair.ImgLeft.filename.isEmpty() ? pair.ImgRight.filename : pair.ImgLeft.filename;
-    f.RepBase = a.out.isEmpty() ? FileFolder(source) : a.out;
+    f.RepBase = a.out.isEmpty() ? FolderOfNamedFile(source) : a.out;
     f.Rename = a.name.has_value();
     f.FileName = a.name.value_or(QString());
     f.Jpeg = a.formats.jpeg;
@@ -533,6 +534,15 @@ int RunRenderCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
         std::fprintf(err, "orvanel-cli render: %s\n", qPrintable(error));
         return 2;
     }
+    // Beside a picture whose folder cannot be named, nothing could be written.
+    for (const QString& named : {a.left, a.right, a.composite})
+        if (a.out.isEmpty() && IsLinkToRawName(named) && FolderOfNamedFile(named).isEmpty()) {
+            std::fprintf(err,
+                         "orvanel-cli render: the folder of '%s' is not named in UTF-8; give "
+                         "the output folder with --out\n",
+                         qPrintable(named.mid(named.lastIndexOf('/') + 1)));
+            return 2;
+        }
     InitStereoKinds();
     LoadCommandSettings(Settings, a.settingsFile, a.noIni);
     ApplyBandOption(a.band, Settings);

@@ -5,6 +5,7 @@
 #include "core/paramfile.h"
 #include "core/previewlink.h"
 #include "core/qimageview.h"
+#include "core/rawnames.h"
 #include "core/settings.h"
 #include "core/stereokinds.h"
 #include "core/viewpair.h"
@@ -492,9 +493,13 @@ tsavereport SaveSelectedKinds(tviewpair& pair, tnamingfields& fields, const tsav
             Finish(report, out, SaveOkLine(FileSizeBytes(out.path)), true);
         } else {
             Fail(report, out,
-                 !ParamFileCanHoldNames(pair) ? QStringLiteral("a picture name holds a line break")
-                 : path.trimmed().isEmpty()   ? QStringLiteral("no file name")
-                                              : QStringLiteral("not written"));
+                 !ParamFileCanHoldNames(pair)
+                     ? (IsLinkToRawName(pair.ImgLeft.filename) ||
+                                IsLinkToRawName(pair.ImgRight.filename)
+                            ? QStringLiteral("a picture name is not UTF-8")
+                            : QStringLiteral("a picture name holds a line break"))
+                 : path.trimmed().isEmpty() ? QStringLiteral("no file name")
+                                            : QStringLiteral("not written"));
         }
         if (progress) progress(report);
     }
