@@ -460,9 +460,9 @@ bool RenderPair(const trenderargs& a, tviewpair& pair, theadlesshost& host, std:
 std::int64_t LargestAskedOutput(const trenderargs& a) {
     std::int64_t most = 0;
     for (int kind = 0; kind < kOutputKindCount; ++kind) {
-        if (!a.kinds[std::size_t(kind)] ||
-            !IsPictureKind(kind) && kind != KindMpo && kind != KindHsbs && kind != KindHou)
-            continue;
+        const bool picture =
+            IsPictureKind(kind) || kind == KindMpo || kind == KindHsbs || kind == KindHou;
+        if (!a.kinds[std::size_t(kind)] || !picture) continue;
         QSize s;
         if (a.frame)
             s = *a.frame;

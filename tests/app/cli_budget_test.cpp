@@ -184,7 +184,12 @@ TEST(CommandLineBudget, LargeOutputsAndInputsStayWithinTheirLimits) {
     const QString list = dir.filePath("list.txt");
     QFile l(list);
     ASSERT_TRUE(l.open(QIODevice::WriteOnly));
-    for (int i = 0; i < 3; ++i) l.write(QString("%1\t%2\n").arg(photoL, photoR).toUtf8());
+    // Three pairs of their own output names, so they may run at once.
+    for (const char* pair : {"handheld_vase_%1.jpg", "aloe_%1.jpg", "backpack_%1.png"})
+        l.write(QString("%1\t%2\n")
+                    .arg(QDir(data).filePath(QString(pair).arg('L')),
+                         QDir(data).filePath(QString(pair).arg('R')))
+                    .toUtf8());
     l.close();
     const QString out = dir.filePath("out");
     constexpr long kTwoGb = 2L << 20; // KiB
