@@ -242,7 +242,7 @@ bool ParamFileCanHoldNames(const tviewpair& pair) {
 }
 
 bool WriteParams(const tviewpair& pair, const QString& fileName, bool withDialog, tparamhost& host,
-                 tsettings& settings, const tseparators& separators) {
+                 tsettings& settings, const tseparators& separators, bool replaceUnasked) {
     // A name that cannot be read back would make a file that opens nothing.
     if (!ParamFileCanHoldNames(pair)) {
         // A name not in UTF-8 is said by the command line that gave it.
@@ -271,7 +271,7 @@ bool WriteParams(const tviewpair& pair, const QString& fileName, bool withDialog
     if (!WriteSection(pair.ImgRight, file, kRight, separators)) return false;
     WriteOrientationSection(pair, file);
     WritePerspectiveSection(pair, file, separators.decimal);
-    if (!file.SaveAs(name)) return false;
+    if (!file.SaveAs(name, withDialog || replaceUnasked)) return false;
     PrmFileName = name;
     settings.OpenDirPrm = folder;
     return true;

@@ -92,8 +92,11 @@ bool ParamFileCanHoldNames(const tviewpair& pair);
 // Writes the pair to fileName, after the save dialog when withDialog; the
 // folder is created when missing. On success PrmFileName and OpenDirPrm
 // follow the file. False when cancelled or nothing could be written.
+// `replaceUnasked` false: without the dialog, a file that appears before the
+// new one is renamed into place is kept and nothing written.
 bool WriteParams(const tviewpair& pair, const QString& fileName, bool withDialog, tparamhost& host,
-                 tsettings& settings, const tseparators& separators = SystemSeparators());
+                 tsettings& settings, const tseparators& separators = SystemSeparators(),
+                 bool replaceUnasked = true);
 
 enum class tparamread {
     Read,    // read and applied

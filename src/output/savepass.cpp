@@ -488,7 +488,8 @@ tsavereport SaveSelectedKinds(tviewpair& pair, tnamingfields& fields, const tsav
         // An existing parameter file is only replaced once its save dialog
         // has been confirmed.
         if (!path.trimmed().isEmpty() &&
-            WriteParams(pair, path, QFileInfo::exists(path), params, settings)) {
+            WriteParams(pair, path, QFileInfo::exists(path), params, settings, SystemSeparators(),
+                        questions.ReplacesAny())) {
             out.path = PrmFileName.isEmpty() ? path : PrmFileName;
             Finish(report, out, SaveOkLine(FileSizeBytes(out.path)), true);
         } else {

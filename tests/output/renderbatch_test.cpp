@@ -541,7 +541,7 @@ TEST(RenderListCommand, TwoListsIntoOneFolderAtOnceBothFinish) {
             for (int k = 0; k < 2; ++k) {
                 QStringList args{
                     "render",  "--noini", "--list", dir.filePath(k ? "b.txt" : "a.txt"),
-                    "--kinds", "X,A",     "--jobs", "2",
+                    "--kinds", "X,A,Prm", "--jobs", "2",
                     "--out",   out};
                 if (overwrite) args << "--overwrite";
                 runs[k].start(QStringLiteral(ORVANEL_BIN_DIR "/orvanel-cli"), args);
@@ -558,7 +558,7 @@ TEST(RenderListCommand, TwoListsIntoOneFolderAtOnceBothFinish) {
                 }
             }
             const QMap<QString, QByteArray> files = Files(out);
-            EXPECT_EQ(files.size(), 12);
+            EXPECT_EQ(files.size(), 18);
             if (overwrite) continue;
             // Each file once Ok, once kept.
             for (const QString& name : files.keys()) {
