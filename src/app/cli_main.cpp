@@ -2,6 +2,7 @@
 #include "app/cli_align.h"
 #include "core/freetexts.h"
 #include "core/interruptcleanup.h"
+#include "core/rawnames.h"
 #include "output/cli_commands.h"
 #include "output/folderpairs.h"
 #include "output/rendercommand.h"
@@ -26,7 +27,8 @@ int main(int argc, char** argv) {
     RemoveTempFilesOnInterrupt();
     // The texts the program shares with the windows, in English.
     UseCommandLineEnglish();
-    QStringList args = app.arguments().mid(1);
+    // File names in bytes that are not UTF-8 reached through links.
+    QStringList args = ArgumentsReachingFiles(argc, argv);
     if (args.isEmpty()) {
         PrintUsage(stderr);
         return 2;

@@ -451,10 +451,10 @@ bool tinifile::Save() const {
     return SaveAs(FileName_);
 }
 
-bool tinifile::SaveAs(const QString& fileName) const {
+bool tinifile::SaveAs(const QString& fileName, bool replace) const {
     if (fileName.isEmpty()) return false;
     // Only a regular file (or nothing) is replaced, never a device or FIFO.
-    tatomicfile file(fileName, true);
+    tatomicfile file(fileName, replace);
     if (!file.Open()) return false;
     const QByteArray text = ToText();
     if (file.Device().write(text) != text.size()) return false;

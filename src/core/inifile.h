@@ -92,7 +92,8 @@ public:
     // temporary file beside it that then replaces the old file, so a failure
     // never leaves a half-written file. False when nothing was written.
     bool Save() const;
-    bool SaveAs(const QString& fileName) const;
+    // `replace` false: a file there at the rename is kept and nothing written.
+    bool SaveAs(const QString& fileName, bool replace = true) const;
 
 private:
     // The index hash of a case-folded name: FNV-1a over its UTF-16 units from

@@ -5,6 +5,7 @@
 #include "core/freetexts.h"
 #include "core/inifile.h"
 #include "core/paths.h"
+#include "core/rawnames.h"
 #include "core/redirectedfile.h"
 #include "core/runflags.h"
 #include "core/settings.h"
@@ -230,17 +231,22 @@ bool ReadPerspectiveSection(const tinifile& file, QChar dec, timg& left, timg& r
 }
 
 bool ParamFileCanHoldNames(const tviewpair& pair) {
-    for (const timg* v : {&pair.ImgLeft, &pair.ImgRight})
+    for (const timg* v : {&pair.ImgLeft, &pair.ImgRight}) {
+        // A name reached through a link is not the file's own.
+        if (IsLinkToRawName(v->filename)) return false;
         for (const QChar c : v->filename)
             if (c == u'\n' || c == u'\r' || c.isNull()) return false;
+    }
     return true;
 }
 
 bool WriteParams(const tviewpair& pair, const QString& fileName, bool withDialog, tparamhost& host,
-                 tsettings& settings, const tseparators& separators) {
+                 tsettings& settings, const tseparators& separators, bool replaceUnasked) {
     // A name that cannot be read back would make a file that opens nothing.
     if (!ParamFileCanHoldNames(pair)) {
-        host.ShowMessage(FreeText(ParamNameLineBreakText));
+        // A name not in UTF-8 is said by the command line that gave it.
+        if (!IsLinkToRawName(pair.ImgLeft.filename) && !IsLinkToRawName(pair.ImgRight.filename))
+            host.ShowMessage(FreeText(ParamNameLineBreakText));
         return false;
     }
     QString name = fileName;
@@ -264,7 +270,7 @@ bool WriteParams(const tviewpair& pair, const QString& fileName, bool withDialog
     if (!WriteSection(pair.ImgRight, file, kRight, separators)) return false;
     WriteOrientationSection(pair, file);
     WritePerspectiveSection(pair, file, separators.decimal);
-    if (!file.SaveAs(name)) return false;
+    if (!file.SaveAs(name, withDialog || replaceUnasked)) return false;
     PrmFileName = name;
     settings.OpenDirPrm = folder;
     return true;

@@ -81,15 +81,19 @@ void ReadOrientationSection(const tinifile& file, timg& left, timg& right);
 // The key of "Fichier de Paramètres non écrit : un nom d'image contient un
 // saut de ligne" among the run-time texts (core/freetexts).
 extern const char* const ParamNameLineBreakText;
-// False when a picture name holds a line break (or a NUL), which a parameter
-// file cannot hold: such a file is never written.
+// False when a picture name holds a line break (or a NUL), or is a link to a
+// name not in UTF-8, which a parameter file cannot hold: such a file is
+// never written.
 bool ParamFileCanHoldNames(const tviewpair& pair);
 
 // Writes the pair to fileName, after the save dialog when withDialog; the
 // folder is created when missing. On success PrmFileName and OpenDirPrm
 // follow the file. False when cancelled or nothing could be written.
+// `replaceUnasked` false: without the dialog, a file that appears before the
+// new one is renamed into place is kept and nothing written.
 bool WriteParams(const tviewpair& pair, const QString& fileName, bool withDialog, tparamhost& host,
-                 tsettings& settings, const tseparators& separators = SystemSeparators());
+                 tsettings& settings, const tseparators& separators = SystemSeparators(),
+                 bool replaceUnasked = true);
 
 enum class tparamread {
     Read,    // read and applied

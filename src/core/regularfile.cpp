@@ -118,7 +118,9 @@ bool WritableTarget(const QString& path) {
     const QByteArray native = QFile::encodeName(path);
     if (::stat(native.constData(), &st) == 0) return S_ISREG(st.st_mode);
     // Nothing behind the name; a dangling link is not followed into
-    // creating its target somewhere else.
+    // creating its target somewhere else. A regular file another program
+    // put there since the first look is one like any other.
+    if (errno != ENOENT) return false;
     struct stat link {};
-    return errno == ENOENT && ::lstat(native.constData(), &link) != 0;
+    return ::lstat(native.constData(), &link) != 0 || S_ISREG(link.st_mode);
 }

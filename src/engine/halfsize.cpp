@@ -41,15 +41,18 @@ struct tshare {
     std::uint32_t weight;
 };
 
-// For each of n outputs over a source of w: the sources it covers and how
-// much, in units of 1/n of a source pixel, so an output's weights add up to w.
-std::vector<std::vector<tshare>> Shares(int w, int n) {
-    std::vector<std::vector<tshare>> shares(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
+// For outputs [first, last) of n over a source of w (all n by default): the
+// sources each covers and how much, in units of 1/n of a source pixel, so an
+// output's weights add up to w. shares[i - first] is output i's.
+std::vector<std::vector<tshare>> Shares(int w, int n, int first = 0, int last = -1) {
+    if (last < 0) last = n;
+    std::vector<std::vector<tshare>> shares(static_cast<std::size_t>(last - first));
+    for (int i = first; i < last; ++i) {
         const std::int64_t from = std::int64_t(i) * w, to = std::int64_t(i + 1) * w;
         for (std::int64_t k = from / n; k < w && k * n < to; ++k) {
             const std::int64_t overlap = std::min(to, (k + 1) * n) - std::max(from, k * n);
-            if (overlap > 0) shares[std::size_t(i)].push_back({int(k), std::uint32_t(overlap)});
+            if (overlap > 0)
+                shares[std::size_t(i - first)].push_back({int(k), std::uint32_t(overlap)});
         }
     }
     return shares;
@@ -82,19 +85,33 @@ bool ShrinkColumnsInto(const ImageView& src, const ImageView& dst, int x0, int c
 }
 
 bool ShrinkRowsInto(const ImageView& src, const ImageView& dst, int y0, int rows) {
-    if (src.Empty() || dst.Empty() || src.format != dst.format || y0 < 0 || rows < 1 ||
-        rows > dst.height - y0)
+    if (src.height == 2 * rows && !src.Empty() && rows <= dst.height - y0)
+        return HalveRowsInto(src, dst, y0);
+    return ShrinkRowsPartInto(src, 0, src.height, dst, y0, rows, 0, rows);
+}
+
+void ShrinkRowsNeeded(int srcHeight, int rows, int from, int to, int& first, int& last) {
+    first = int(std::int64_t(from) * srcHeight / rows);
+    last = int(std::min<std::int64_t>(srcHeight, (std::int64_t(to) * srcHeight + rows - 1) / rows));
+}
+
+bool ShrinkRowsPartInto(const ImageView& part, int partRow, int srcHeight, const ImageView& dst,
+                        int y0, int rows, int from, int to) {
+    if (part.Empty() || dst.Empty() || part.format != dst.format || y0 < 0 || rows < 1 ||
+        rows > dst.height - y0 || from < 0 || to > rows || from >= to)
         return false;
-    if (src.height == 2 * rows) return HalveRowsInto(src, dst, y0);
-    const int bpp = BytesPerPixel(src.format);
-    const int bytes = std::min(src.width, dst.width) * bpp;
-    const auto shares = Shares(src.height, rows);
-    const std::uint64_t total = std::uint64_t(src.height);
+    int need0 = 0, need1 = 0;
+    ShrinkRowsNeeded(srcHeight, rows, from, to, need0, need1);
+    if (need0 < partRow || need1 > partRow + part.height) return false;
+    const int bpp = BytesPerPixel(part.format);
+    const int bytes = std::min(part.width, dst.width) * bpp;
+    const auto shares = Shares(srcHeight, rows, from, to);
+    const std::uint64_t total = std::uint64_t(srcHeight);
     std::vector<std::uint64_t> sum(static_cast<std::size_t>(bytes));
-    for (int j = 0; j < rows; ++j) {
+    for (int j = from; j < to; ++j) {
         std::fill(sum.begin(), sum.end(), total / 2);
-        for (const tshare& sh : shares[std::size_t(j)]) {
-            const std::uint8_t* s = src.Row(sh.index);
+        for (const tshare& sh : shares[std::size_t(j - from)]) {
+            const std::uint8_t* s = part.Row(sh.index - partRow);
             for (int k = 0; k < bytes; ++k) sum[std::size_t(k)] += std::uint64_t(s[k]) * sh.weight;
         }
         std::uint8_t* d = dst.Row(y0 + j);

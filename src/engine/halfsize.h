@@ -26,3 +26,14 @@ bool ShrinkColumnsInto(const ImageView& src, const ImageView& dst, int x0, int c
 
 // The same over rows: `rows` output rows written into dst from row y0.
 bool ShrinkRowsInto(const ImageView& src, const ImageView& dst, int y0, int rows);
+
+// Output rows [from, to) of ShrinkRowsInto over a source `srcHeight` tall of
+// which `part` holds rows [partRow, partRow + part.height): the same bytes,
+// for a source made a few rows at a time. False as ShrinkRowsInto, or when
+// the part lacks a row those outputs cover (ShrinkRowsNeeded says which).
+bool ShrinkRowsPartInto(const ImageView& part, int partRow, int srcHeight, const ImageView& dst,
+                        int y0, int rows, int from, int to);
+
+// The source rows [first, last) that output rows [from, to) of a shrink of
+// `srcHeight` rows to `rows` cover.
+void ShrinkRowsNeeded(int srcHeight, int rows, int from, int to, int& first, int& last);

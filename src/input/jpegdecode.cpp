@@ -10,9 +10,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <jerror.h>
@@ -82,7 +84,8 @@ struct tsession {
 };
 
 // Reads the header and sets the output parameters. Plain data only.
-bool OpenSession(tsession& s, const unsigned char* data, std::size_t size,
+// `source`: the file's reader; null for the bytes `data`.
+bool OpenSession(tsession& s, const unsigned char* data, std::size_t size, jpeg_source_mgr* source,
                  const tjpegoptions& options, bool wantPasses) {
     s.cinfo.err = jpeg_std_error(&s.err.pub);
     s.err.pub.error_exit = FailExit;
@@ -94,7 +97,10 @@ bool OpenSession(tsession& s, const unsigned char* data, std::size_t size,
     if (setjmp(s.err.jump)) return false;
     jpeg_create_decompress(&s.cinfo);
     s.created = true;
-    jpeg_mem_src(&s.cinfo, data, static_cast<unsigned long>(size));
+    if (source != nullptr)
+        s.cinfo.src = source;
+    else
+        jpeg_mem_src(&s.cinfo, data, static_cast<unsigned long>(size));
     // The colour profile's segments, read after the header.
     jpeg_save_markers(&s.cinfo, JPEG_APP0 + 2, 0xFFFF);
     jpeg_read_header(&s.cinfo, TRUE);
@@ -253,16 +259,53 @@ QString LibMessage(const tsession& s) {
     return QString::fromLocal8Bit(s.err.message).trimmed();
 }
 
-} // namespace
+// A file read a buffer at a time, the segments libjpeg skips skipped on the
+// disk: a file padded with gigabytes of segments is never held.
+struct tfilesource {
+    jpeg_source_mgr pub;
+    QFile* file;
+    JOCTET buffer[64 * 1024];
+};
 
-bool DecodeJpeg(const unsigned char* data, std::size_t size, const tjpegoptions& options,
-                tjpegpicture& out, QString& error, const tjpegpasscallback& onPass) {
-    if (data == nullptr || size == 0) {
-        error = FreeText("JpegEmpty");
-        return false;
+void InitFileSource(j_decompress_ptr) {}
+void TermFileSource(j_decompress_ptr) {}
+
+boolean FillFileBuffer(j_decompress_ptr cinfo) {
+    auto* src = reinterpret_cast<tfilesource*>(cinfo->src);
+    const qint64 n = src->file->read(reinterpret_cast<char*>(src->buffer), sizeof src->buffer);
+    if (n <= 0) {
+        // As the memory source does: an end marker made up, and a warning.
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        src->buffer[0] = 0xFF;
+        src->buffer[1] = JPEG_EOI;
+        src->pub.bytes_in_buffer = 2;
+    } else {
+        src->pub.bytes_in_buffer = std::size_t(n);
     }
+    src->pub.next_input_byte = src->buffer;
+    return TRUE;
+}
+
+void SkipFileData(j_decompress_ptr cinfo, long count) {
+    auto* src = reinterpret_cast<tfilesource*>(cinfo->src);
+    if (count <= 0) return;
+    if (std::size_t(count) <= src->pub.bytes_in_buffer) {
+        src->pub.next_input_byte += count;
+        src->pub.bytes_in_buffer -= std::size_t(count);
+        return;
+    }
+    const qint64 beyond = qint64(count) - qint64(src->pub.bytes_in_buffer);
+    src->pub.bytes_in_buffer = 0;
+    // Past the end: the next fill finds nothing and ends the data.
+    src->file->seek(std::min(src->file->size(), src->file->pos() + beyond));
+}
+
+bool DecodeFrom(const unsigned char* data, std::size_t size, jpeg_source_mgr* source,
+                const tjpegoptions& options, tjpegpicture& out, QString& error,
+                const tjpegpasscallback& onPass) {
     tsession s{};
-    bool ok = OpenSession(s, data, size, options, options.progressiveDisplay && bool(onPass));
+    bool ok =
+        OpenSession(s, data, size, source, options, options.progressiveDisplay && bool(onPass));
     bool iccDamaged = false;
     QByteArray icc;
     if (ok) icc = SavedIccProfile(s.cinfo, iccDamaged);
@@ -303,6 +346,17 @@ bool DecodeJpeg(const unsigned char* data, std::size_t size, const tjpegoptions&
     return true;
 }
 
+} // namespace
+
+bool DecodeJpeg(const unsigned char* data, std::size_t size, const tjpegoptions& options,
+                tjpegpicture& out, QString& error, const tjpegpasscallback& onPass) {
+    if (data == nullptr || size == 0) {
+        error = FreeText("JpegEmpty");
+        return false;
+    }
+    return DecodeFrom(data, size, nullptr, options, out, error, onPass);
+}
+
 bool DecodeJpegFile(const QString& fileName, const tjpegoptions& options, tjpegpicture& out,
                     QString& error, const tjpegpasscallback& onPass) {
     QFile file(fileName);
@@ -315,13 +369,12 @@ bool DecodeJpegFile(const QString& fileName, const tjpegoptions& options, tjpegp
         error = FreeText("JpegEmpty");
         return false;
     }
-    // Mapping spares a copy of the whole file; fall back to reading it.
-    if (uchar* mapped = file.map(0, size)) {
-        const bool ok = DecodeJpeg(mapped, std::size_t(size), options, out, error, onPass);
-        file.unmap(mapped);
-        return ok;
-    }
-    const QByteArray bytes = file.readAll();
-    return DecodeJpeg(reinterpret_cast<const unsigned char*>(bytes.constData()),
-                      std::size_t(bytes.size()), options, out, error, onPass);
+    auto source = std::make_unique<tfilesource>();
+    source->pub.init_source = InitFileSource;
+    source->pub.fill_input_buffer = FillFileBuffer;
+    source->pub.skip_input_data = SkipFileData;
+    source->pub.resync_to_restart = jpeg_resync_to_restart;
+    source->pub.term_source = TermFileSource;
+    source->file = &file;
+    return DecodeFrom(nullptr, 0, &source->pub, options, out, error, onPass);
 }

@@ -34,14 +34,19 @@ bool WriteBytes(const QByteArray& bytes, const QString& path, QString* error, bo
     return WritePieces({{bytes.constData(), bytes.size()}}, path, error, replace);
 }
 
-// One JPEG with what it carries from the source.
+} // namespace
+
 bool EncodeCarrying(const ImageView& bitmap, const tjpegoptions& options, const texifsource* exif,
                     const QByteArray& icc, QByteArray& out, QString* error) {
     const tsourcemetadata meta = OutputMetadata(exif, icc, bitmap.width, bitmap.height);
     return EncodeJpeg(bitmap, options, out, error, &meta);
 }
 
-} // namespace
+bool WriteMpoPictures(const QByteArray& left, const QByteArray& right, const QString& path,
+                      QString* error, bool replace) {
+    QByteArray bytes;
+    return AssembleMpo(left, right, bytes, error) && WriteBytes(bytes, path, error, replace);
+}
 
 tsourcemetadata OutputMetadata(const texifsource* exif, const QByteArray& icc, int width,
                                int height) {
@@ -79,7 +84,8 @@ bool EncodeMpo(const ImageView& left, const ImageView& right, const tjpegoptions
 bool WriteMpoFile(const ImageView& left, const ImageView& right, const QString& path,
                   const tjpegoptions& options, const texifsource* exif, QString* error,
                   bool replace, const QByteArray& icc) {
-    QByteArray bytes;
-    return EncodeMpo(left, right, options, exif, bytes, error, icc) &&
-           WriteBytes(bytes, path, error, replace);
+    QByteArray l, r;
+    return EncodeCarrying(left, options, exif, icc, l, error) &&
+           EncodeCarrying(right, options, exif, icc, r, error) &&
+           WriteMpoPictures(l, r, path, error, replace);
 }

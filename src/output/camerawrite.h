@@ -37,6 +37,15 @@ bool WriteMpoFile(const ImageView& left, const ImageView& right, const QString& 
                   const tjpegoptions& options, const texifsource* exif, QString* error = nullptr,
                   bool replace = true, const QByteArray& icc = {});
 
+// One picture of an MPO (or a JPEG) carrying `exif` when given and `icc`
+// when not empty, compressed into `out`.
+bool EncodeCarrying(const ImageView& bitmap, const tjpegoptions& options, const texifsource* exif,
+                    const QByteArray& icc, QByteArray& out, QString* error = nullptr);
+
+// Two pictures EncodeCarrying made joined as an MPO file, left first.
+bool WriteMpoPictures(const QByteArray& left, const QByteArray& right, const QString& path,
+                      QString* error = nullptr, bool replace = true);
+
 // The bytes of an MPO file as WriteMpoFile writes them (for tests and the
 // benchmark).
 bool EncodeMpo(const ImageView& left, const ImageView& right, const tjpegoptions& options,

@@ -143,8 +143,10 @@ const std::vector<tclicommand> kCommands = {
          {"--out", "DIR", "the base folder of the kind folders (. is the current one)",
           "the left picture's folder"},
          {"--name", "BASE", "the base name of the outputs", "the left picture's name"},
-         {"--overwrite", "", "replaces existing outputs",
-          "existing files are kept (exit status 1)"},
+         {"--overwrite", "",
+          "replaces existing outputs, also those another program writes meanwhile (the last "
+          "written stays)",
+          "existing files are kept (exit status 1), also one another program writes first"},
          {"--band", "N|auto",
           "the band between the views of a composite, in pixels, or auto to measure it",
           "the settings' extraction choice"},

@@ -66,11 +66,11 @@ QByteArray JpegExifStructure(const QByteArray& jpeg, bool* cut = nullptr) {
     return {};
 }
 
-// The EXIF exiv2 finds in a picture of another format, as a TIFF structure
-// of its own.
-QByteArray EncodedExif(const QByteArray& bytes) {
+// The EXIF exiv2 finds in a picture file of another format, as a TIFF
+// structure of its own.
+QByteArray EncodedExif(const std::string& path) {
     try {
-        Exiv2::Image::AutoPtr image = OpenBytes(bytes);
+        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path);
         if (image.get() == nullptr) return {};
         image->readMetadata();
         Exiv2::ExifData exif = image->exifData();
@@ -89,6 +89,35 @@ QByteArray EncodedExif(const QByteArray& bytes) {
 texifsource::texifsource() : data_(new tdata) {}
 texifsource::~texifsource() = default;
 
+namespace {
+
+// The TIFF structure of a JPEG file's EXIF APP1 segment, its segments walked
+// on the disk: only the EXIF's bytes are read, however long the others are.
+QByteArray JpegFileExif(QFile& f) {
+    if (!f.seek(2)) return {};
+    for (;;) {
+        unsigned char h[4];
+        if (f.read(reinterpret_cast<char*>(h), 2) != 2 || h[0] != 0xFF) return {};
+        if (h[1] == 0xFF) { // fill byte before a marker
+            f.seek(f.pos() - 1);
+            continue;
+        }
+        if (h[1] == 0xDA || h[1] == 0xD9) return {};
+        if (f.read(reinterpret_cast<char*>(h + 2), 2) != 2) return {};
+        const int len = h[2] << 8 | h[3];
+        if (len < 2) return {};
+        if (h[1] == 0xE1 && len >= 2 + 6 + 8) {
+            const QByteArray payload = f.read(len - 2);
+            if (payload.size() != len - 2) return {};
+            if (payload.startsWith(QByteArray("Exif\0\0", 6))) return payload.mid(6);
+            continue;
+        }
+        if (!f.seek(f.pos() + len - 2)) return {};
+    }
+}
+
+} // namespace
+
 bool texifsource::Read(const QString& file) {
     QuietExiv2();
     data_->tiff.clear();
@@ -100,14 +129,12 @@ bool texifsource::Read(const QString& file) {
     bool cut = false;
     const bool jpeg = head.startsWith("\xFF\xD8");
     data_->tiff = JpegExifStructure(head, &cut);
-    if (data_->tiff.isEmpty() && (cut || !jpeg)) {
-        // Segments longer than the head, or another format: the whole file.
-        QByteArray whole = head;
-        if (f.size() > head.size()) {
-            f.seek(0);
-            whole = f.readAll();
-        }
-        data_->tiff = jpeg ? JpegExifStructure(whole) : EncodedExif(whole);
+    if (data_->tiff.isEmpty() && cut) {
+        // Segments longer than the head: walked in the file.
+        data_->tiff = JpegFileExif(f);
+    } else if (data_->tiff.isEmpty() && !jpeg) {
+        // Another format: exiv2 reads what it needs of the file.
+        data_->tiff = EncodedExif(QFile::encodeName(file).toStdString());
     }
     // A structure that cannot be walked is carried by none of the outputs.
     if (ExifForOutput(data_->tiff, 1, 1).isEmpty()) data_->tiff.clear();

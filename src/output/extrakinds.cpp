@@ -4,8 +4,25 @@
 
 #include "core/stereokinds.h"
 #include "engine/halfsize.h"
+#include "output/composition.h"
 
+#include <algorithm>
 #include <new>
+
+namespace {
+
+// The rows of a view drawn at a time for the halved frames.
+constexpr int kBandRows = 256;
+
+// The rows [y, y + height) of a picture.
+ImageView Rows(const ImageView& v, int y, int height) {
+    ImageView w = v;
+    w.data = v.Row(y);
+    w.height = height;
+    return w;
+}
+
+} // namespace
 
 QSize AnyOutputSize(int kind, int W, int H, int S) {
     if (kind == KindMpo || kind == KindHsbs || kind == KindHou)
@@ -56,22 +73,43 @@ bool ComposeOutputKind(const timg& left, const timg& right, const tcommonframe& 
         return ComposeKind(left, right, frame, mixed, out);
     }
     if (c.kind != KindHsbs && c.kind != KindHou) return ComposeKind(left, right, frame, c, out);
+    // Each view drawn a band of rows at a time and halved into the frame:
+    // neither view is ever held whole.
     out = EngineBitmap();
-    EngineBitmap l, r;
-    if (!ComposeViewPair(left, right, frame, c, l, r)) return false;
+    const PixelFormat format = c.bits24 ? PixelFormat::Bgr24 : PixelFormat::Bgra32;
+    const bool hsbs = c.kind == KindHsbs;
     try {
-        out.Resize(c.W, c.H, l.Format());
+        out.Resize(c.W, c.H, format);
+        const ImageView dst = out.View();
+        EngineBitmap band;
+        for (const bool leftView : {true, false}) {
+            tcellrows cell;
+            if (!cell.Prepare(leftView ? left : right, leftView, frame, c)) {
+                out = EngineBitmap();
+                return false;
+            }
+            // HSBS: the view's rows halved across; HOU: the view's output
+            // rows [j0, j1) from the rows they cover.
+            const int rows = leftView ? c.H / 2 : c.H - c.H / 2;
+            const int x0 = leftView ? 0 : c.W / 2, cols = leftView ? c.W / 2 : c.W - c.W / 2;
+            const int count = hsbs ? c.H : rows;
+            for (int j0 = 0; j0 < count; j0 += kBandRows) {
+                const int j1 = std::min(count, j0 + kBandRows);
+                int first = j0, last = j1;
+                if (!hsbs) ShrinkRowsNeeded(c.H, rows, j0, j1, first, last);
+                band.Resize(c.W, last - first, format);
+                const ImageView drawn = band.View();
+                cell.Draw(drawn, first);
+                if (hsbs)
+                    ShrinkColumnsInto(drawn, Rows(dst, first, last - first), x0, cols);
+                else
+                    ShrinkRowsPartInto(drawn, first, c.H, dst, leftView ? 0 : c.H / 2, rows, j0,
+                                       j1);
+            }
+        }
     } catch (const std::bad_alloc&) {
         out = EngineBitmap();
         return false;
-    }
-    const ImageView dst = out.View();
-    if (c.kind == KindHsbs) {
-        ShrinkColumnsInto(l.View(), dst, 0, c.W / 2);
-        ShrinkColumnsInto(r.View(), dst, c.W / 2, c.W - c.W / 2);
-    } else {
-        ShrinkRowsInto(l.View(), dst, 0, c.H / 2);
-        ShrinkRowsInto(r.View(), dst, c.H / 2, c.H - c.H / 2);
     }
     return true;
 }

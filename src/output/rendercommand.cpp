@@ -9,6 +9,7 @@
 #include "core/jpegdefaults.h"
 #include "core/paramfile.h"
 #include "core/paths.h"
+#include "core/rawnames.h"
 #include "core/regularfile.h"
 #include "core/runflags.h"
 #include "core/settings.h"
@@ -22,6 +23,7 @@
 #include "output/cli_commands.h"
 #include "output/cli_formats.h"
 #include "output/cli_options.h"
+#include "output/extrakinds.h"
 #include "output/imagewrite.h"
 #include "output/naming.h"
 #include "output/renderbatch.h"
@@ -307,6 +309,9 @@ public:
     QString KeptFileCause() const override {
         return QStringLiteral("exists, kept (use --overwrite)");
     }
+    // --overwrite replaces what is there when the file is renamed into
+    // place, whoever wrote it meanwhile.
+    bool ReplacesAny() const override { return overwrite_; }
 
 private:
     bool overwrite_;
@@ -354,7 +359,7 @@ tnamingfields FieldsFor(const trenderargs& a, const tviewpair& pair) {
     tnamingfields f = NamingFieldsFromSettings(Settings, pair);
     const QString& source =
         pair.ImgLeft.filename.isEmpty() ? pair.ImgRight.filename : pair.ImgLeft.filename;
-    f.RepBase = a.out.isEmpty() ? FileFolder(source) : a.out;
+    f.RepBase = a.out.isEmpty() ? FolderOfNamedFile(source) : a.out;
     f.Rename = a.name.has_value();
     f.FileName = a.name.value_or(QString());
     f.Jpeg = a.formats.jpeg;
@@ -450,6 +455,24 @@ bool RenderPair(const trenderargs& a, tviewpair& pair, theadlesshost& host, std:
     return all;
 }
 
+// The pixels of the largest output picture --size or --frame asks for; 0
+// when the outputs take the pictures' own size.
+std::int64_t LargestAskedOutput(const trenderargs& a) {
+    std::int64_t most = 0;
+    for (int kind = 0; kind < kOutputKindCount; ++kind) {
+        const bool picture =
+            IsPictureKind(kind) || kind == KindMpo || kind == KindHsbs || kind == KindHou;
+        if (!a.kinds[std::size_t(kind)] || !picture) continue;
+        QSize s;
+        if (a.frame)
+            s = *a.frame;
+        else if (a.size)
+            s = AnyOutputSize(kind, a.size->width(), a.size->height(), a.sep);
+        most = std::max(most, std::int64_t(s.width()) * s.height());
+    }
+    return most;
+}
+
 // `--list`: the entries rendered `--jobs` at a time, fewer when that many
 // of the largest would not fit in memory together.
 int RenderList(const trenderargs& a, std::FILE* out, std::FILE* err) {
@@ -476,11 +499,13 @@ int RenderList(const trenderargs& a, std::FILE* out, std::FILE* err) {
                   threads);
     b.common << QStringLiteral("--threads") << QString::number(threads);
     ResolveEntryPictures(list.entries);
+    // The outputs as large as the options make them, whatever the pictures.
+    const std::int64_t asked = LargestAskedOutput(a);
     std::int64_t largest = 0;
     for (const trenderentry& e : list.entries) {
         std::int64_t views = 0, view = 0;
         EntryPixels(e, views, view);
-        largest = std::max(largest, EntryPeakBytes(views, view, threads));
+        largest = std::max(largest, EntryPeakBytes(views, std::max(view, asked), threads));
     }
     b.jobs = jobs;
     const int fit = JobsWithinBudget(b.jobs, largest);
@@ -509,6 +534,15 @@ int RunRenderCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
         std::fprintf(err, "orvanel-cli render: %s\n", qPrintable(error));
         return 2;
     }
+    // Beside a picture whose folder cannot be named, nothing could be written.
+    for (const QString& named : {a.left, a.right, a.composite})
+        if (a.out.isEmpty() && IsLinkToRawName(named) && FolderOfNamedFile(named).isEmpty()) {
+            std::fprintf(err,
+                         "orvanel-cli render: the folder of '%s' is not named in UTF-8; give "
+                         "the output folder with --out\n",
+                         qPrintable(named.mid(named.lastIndexOf('/') + 1)));
+            return 2;
+        }
     InitStereoKinds();
     LoadCommandSettings(Settings, a.settingsFile, a.noIni);
     ApplyBandOption(a.band, Settings);

@@ -5,6 +5,7 @@
 #include "core/paramfile.h"
 #include "core/previewlink.h"
 #include "core/qimageview.h"
+#include "core/rawnames.h"
 #include "core/settings.h"
 #include "core/stereokinds.h"
 #include "core/userreport.h"
@@ -224,9 +225,46 @@ bool PrepareOutput(const tviewpair& pair, int kind, const QString& kindFolder, c
         p.exif->Read(pair.ImgLeft.filename);
     }
     p.icc = pair.ImgLeft.icc;
-    p.replace = replace;
+    p.replace = replace || questions.ReplacesAny();
     p.keptCause = questions.KeptFileCause();
     return true;
+}
+
+// The memory a writer takes besides the picture: Qt's TIFF writer an 8-bit
+// copy and the whole file.
+std::int64_t WriterBytes(const tpreparedoutput& p) {
+    const QString ext = QFileInfo(p.out.path).suffix().toLower();
+    if (ext != QLatin1String("tif") && ext != QLatin1String("tiff")) return 0;
+    const QSize size = AnyOutputSize(p.c.kind, p.c.W, p.c.H, p.c.S);
+    return std::int64_t(size.width()) * size.height() * 3 * 2;
+}
+
+// An MPO's views drawn and compressed one after the other, so that both are
+// never held whole at once, then joined and written.
+void ProduceMpo(const tviewpair& pair, tpreparedoutput& p, tshareddrawing& shared,
+                tsavereport& report) {
+    QByteArray views[2];
+    QString cause;
+    for (int i = 0; i < 2; ++i) {
+        tcomposition one = p.c;
+        one.kind = i == 0 ? KindLeft : KindRight;
+        toutputpicture picture;
+        if (!shared.Draw(pair.ImgLeft, pair.ImgRight, p.frame, one, AnaglyphMethod::Colour,
+                         picture)) {
+            Fail(report, p.out, QStringLiteral("nothing to draw or not enough memory"));
+            return;
+        }
+        if (!EncodeCarrying(picture.first, p.jpeg, p.exif.get(), p.icc, views[i], &cause)) {
+            Fail(report, p.out, cause);
+            return;
+        }
+    }
+    if (!WriteMpoPictures(views[0], views[1], p.out.path, &cause, p.replace)) {
+        if (cause == QLatin1String("exists")) cause = p.keptCause;
+        Fail(report, p.out, cause.isEmpty() ? QStringLiteral("exists") : cause);
+        return;
+    }
+    Finish(report, p.out, SaveOkLine(FileSizeBytes(p.out.path)), true);
 }
 
 // The second half: the output drawn and written, its result in `report`.
@@ -245,19 +283,16 @@ void ProduceOutput(const tviewpair& pair, tpreparedoutput& p, tshareddrawing& sh
         Finish(report, p.out, SaveOkLine(FileSizeBytes(p.out.path)), true);
         return;
     }
+    if (p.c.kind == KindMpo) return ProduceMpo(pair, p, shared, report);
     toutputpicture picture;
-    const bool mpo = p.c.kind == KindMpo;
     if (!shared.Draw(pair.ImgLeft, pair.ImgRight, p.frame, p.c, AnaglyphMethodOf(p.anaglyph),
-                     picture)) {
+                     picture, WriterBytes(p))) {
         Fail(report, p.out, QStringLiteral("nothing to draw or not enough memory"));
         return;
     }
     QString cause;
-    const bool written = mpo ? WriteMpoFile(picture.first, picture.second, p.out.path, p.jpeg,
-                                            p.exif.get(), &cause, p.replace, p.icc)
-                             : WritePictureOutput(picture.first, p.out.path, p.jpeg, p.exif.get(),
-                                                  &cause, p.replace, p.icc);
-    if (!written) {
+    if (!WritePictureOutput(picture.first, p.out.path, p.jpeg, p.exif.get(), &cause, p.replace,
+                            p.icc)) {
         if (cause == QLatin1String("exists")) cause = p.keptCause;
         Fail(report, p.out, cause.isEmpty() ? QStringLiteral("exists") : cause);
         return;
@@ -453,14 +488,19 @@ tsavereport SaveSelectedKinds(tviewpair& pair, tnamingfields& fields, const tsav
         // An existing parameter file is only replaced once its save dialog
         // has been confirmed.
         if (!path.trimmed().isEmpty() &&
-            WriteParams(pair, path, QFileInfo::exists(path), params, settings)) {
+            WriteParams(pair, path, QFileInfo::exists(path), params, settings, SystemSeparators(),
+                        questions.ReplacesAny())) {
             out.path = PrmFileName.isEmpty() ? path : PrmFileName;
             Finish(report, out, SaveOkLine(FileSizeBytes(out.path)), true);
         } else {
             Fail(report, out,
-                 !ParamFileCanHoldNames(pair) ? QStringLiteral("a picture name holds a line break")
-                 : path.trimmed().isEmpty()   ? QStringLiteral("no file name")
-                                              : QStringLiteral("not written"));
+                 !ParamFileCanHoldNames(pair)
+                     ? (IsLinkToRawName(pair.ImgLeft.filename) ||
+                                IsLinkToRawName(pair.ImgRight.filename)
+                            ? QStringLiteral("a picture name is not UTF-8")
+                            : QStringLiteral("a picture name holds a line break"))
+                 : path.trimmed().isEmpty() ? QStringLiteral("no file name")
+                                            : QStringLiteral("not written"));
         }
         if (progress) progress(report);
     }

@@ -43,6 +43,10 @@ public:
     // The cause logged when an existing file is kept: the command line says
     // how to replace it; the dialog, where the user chose, says "exists".
     virtual QString KeptFileCause() const { return QStringLiteral("exists"); }
+    // Every output replaces its file, also one that appears while the pass
+    // runs (another program writing the same names): the last written
+    // stays. Otherwise only a file the questions agreed to replace is.
+    virtual bool ReplacesAny() const { return false; }
 };
 
 // The dialog's values the composition reads, gathered once for the pass.

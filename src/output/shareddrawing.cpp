@@ -2,6 +2,7 @@
 #include "output/shareddrawing.h"
 
 #include "core/stereokinds.h"
+#include "core/timg.h"
 #include "engine/bitmapops.h"
 #include "engine/halfsize.h"
 #include "output/extrakinds.h"
@@ -34,12 +35,31 @@ bool FromViews(int kind) {
     }
 }
 
+// The kinds made from the drawing into a picture of their own.
+bool OwnPicture(int kind) {
+    return kind == KindOverUnder || kind == KindAnaglyph || kind == KindHsbs || kind == KindHou;
+}
+
 // The columns [x, x + width) of a picture.
 ImageView Columns(const ImageView& v, int x, int width) {
     ImageView w = v;
     w.data = v.data + std::ptrdiff_t(x) * BytesPerPixel(v.format);
     w.width = width;
     return w;
+}
+
+// The memory a save pass holds at most, the program itself and the two
+// views included: under 2 GB.
+constexpr std::int64_t kPassMemory = std::int64_t(1900) << 20;
+constexpr std::int64_t kProgramMemory = std::int64_t(64) << 20;
+
+// What the pictures of a pass may take besides its views.
+std::int64_t PassBudget(const timg& left, const timg& right) {
+    return kPassMemory - kProgramMemory - left.bitmap.sizeInBytes() - right.bitmap.sizeInBytes();
+}
+
+std::int64_t PictureBytes(const QSize& size, bool bits24) {
+    return std::int64_t(size.width()) * size.height() * (bits24 ? 3 : 4);
 }
 
 bool Fresh(EngineBitmap& b, int width, int height, PixelFormat format) {
@@ -101,6 +121,7 @@ bool tshareddrawing::Shared(const timg& left, const timg& right, const tcommonfr
                                                : true;
     if (!layout_ || !FromViews(c.kind) || !held) return false;
     std::lock_guard<std::mutex> lock(mutex_);
+    if (budget_ < 0) budget_ = PassBudget(left, right);
     // The halved frames have a size of their own: the drawing is made at the
     // size of the pass's other kinds when it has any.
     const bool ownSize = c.kind == KindHsbs || c.kind == KindHou;
@@ -113,11 +134,15 @@ bool tshareddrawing::Shared(const timg& left, const timg& right, const tcommonfr
         const int P = c.W + c.S;
         d->leftX = layout_ == KindCrossed ? P : 0;
         d->rightX = layout_ == KindCrossed ? 0 : P;
-        // Beyond the picture budget or the memory, each output draws alone.
-        if (ComposeKind(left, right, frame, d->c, d->bitmap))
+        // Beyond the picture budget, the pass's or the memory, each output
+        // draws alone.
+        const std::int64_t bytes = PictureBytes(OutputBitmapSize(layout_, c.W, c.H, c.S), c.bits24);
+        if (bytes <= budget_ && ComposeKind(left, right, frame, d->c, d->bitmap)) {
             drawn_ = std::move(d);
-        else
+            held_ += bytes;
+        } else {
             failed_ = true;
+        }
     }
     if (!drawn_ || !drawn_->Fits(frame, c)) return false;
     drawn = drawn_.get();
@@ -125,10 +150,19 @@ bool tshareddrawing::Shared(const timg& left, const timg& right, const tcommonfr
 }
 
 bool tshareddrawing::Draw(const timg& left, const timg& right, const tcommonframe& frame,
-                          const tcomposition& c, AnaglyphMethod method, toutputpicture& out) {
+                          const tcomposition& c, AnaglyphMethod method, toutputpicture& out,
+                          std::int64_t writing) {
     out = toutputpicture();
     const tdrawn* d = nullptr;
     if (!Shared(left, right, frame, c, d)) {
+        const bool halved = c.kind == KindHsbs || c.kind == KindHou;
+        const QSize size = AnyOutputSize(c.kind, c.W, c.H, c.S);
+        // A halved frame holds a view's band of rows besides; an MPO two views.
+        if (!Hold(left, right,
+                  PictureBytes(size, c.bits24) * (c.kind == KindMpo ? 2 : 1) +
+                      (halved ? PictureBytes(QSize(c.W, 256), c.bits24) : 0) + writing,
+                  out.held))
+            return false;
         if (c.kind == KindMpo) {
             if (!ComposeViewPair(left, right, frame, c, out.own, out.ownSecond)) return false;
             out.second = out.ownSecond.View();
@@ -138,6 +172,8 @@ bool tshareddrawing::Draw(const timg& left, const timg& right, const tcommonfram
         out.first = out.own.View();
         return true;
     }
+    // A window on the drawing holds only what its writer takes.
+    if (writing > 0 && !OwnPicture(c.kind) && !Hold(left, right, writing, out.held)) return false;
     const ImageView all = d->bitmap.View();
     const ImageView l = d->Cell(d->leftX), r = d->Cell(d->rightX);
     const int W = c.W, H = c.H, P = c.W + c.S;
@@ -167,6 +203,8 @@ bool tshareddrawing::Draw(const timg& left, const timg& right, const tcommonfram
     }
     // The kinds of a picture of their own, made from the views.
     const int height = c.kind == KindOverUnder ? 2 * H + c.S : H;
+    if (!Hold(left, right, PictureBytes(QSize(W, height), c.bits24) + writing, out.held))
+        return false;
     if (!Fresh(out.own, W, height, format)) return false;
     const ImageView dst = out.own.View();
     switch (c.kind) {
@@ -189,5 +227,23 @@ bool tshareddrawing::Draw(const timg& left, const timg& right, const tcommonfram
         return false;
     }
     out.first = dst;
+    return true;
+}
+
+bool tshareddrawing::Hold(const timg& left, const timg& right, std::int64_t bytes,
+                          std::shared_ptr<void>& token) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (budget_ < 0) budget_ = PassBudget(left, right);
+    released_.wait(lock, [&] { return holders_ == 0 || held_ + bytes <= budget_; });
+    // Alone, and still too much: refused rather than past the budget.
+    if (held_ + bytes > budget_) return false;
+    held_ += bytes;
+    ++holders_;
+    token = std::shared_ptr<void>(nullptr, [this, bytes](void*) {
+        std::lock_guard<std::mutex> let(mutex_);
+        held_ -= bytes;
+        --holders_;
+        released_.notify_all();
+    });
     return true;
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -123,4 +124,124 @@ TEST(CommandLineBudget, HostileSizesAreRefusedWithinTwoGigabytes) {
                                                                   << "*.jpg",
                                                     QDir::Files);
     EXPECT_TRUE(written.isEmpty());
+}
+
+namespace {
+
+// The sanitizers' shadow memory makes peak sizes meaningless, and their
+// slowness makes the pictures at the budget's size too slow to draw.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMeasurable = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMeasurable = false;
+#else
+constexpr bool kMeasurable = true;
+#endif
+#else
+constexpr bool kMeasurable = true;
+#endif
+
+// A copy of `jpeg` with `bytes` of APP15 segments before its own segments.
+bool WritePadded(const QString& jpeg, const QString& path, qint64 bytes) {
+    QFile in(jpeg), out(path);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) return false;
+    const QByteArray source = in.readAll();
+    QByteArray segment("\xFF\xEF\xFF\xFF", 4);
+    segment += QByteArray(0xFFFF - 2, '\0');
+    out.write(source.left(2));
+    for (qint64 n = 0; n < bytes; n += segment.size())
+        if (out.write(segment) != segment.size()) return false;
+    return out.write(source.mid(2)) == source.size() - 2;
+}
+
+} // namespace
+
+// Options and inputs that once took more than 2 GB: the halved frames at
+// the largest size drawn two at a time, a list whose jobs ignored --size,
+// an MPO of views at the picture budget, the automatic alignment of two
+// pictures at the budget, and a JPEG padded with segments the EXIF reader
+// read whole. Each stays under its limit.
+TEST(CommandLineBudget, LargeOutputsAndInputsStayWithinTheirLimits) {
+    if (!kMeasurable) GTEST_SKIP() << "peak sizes mean nothing under the sanitizers";
+    const char* data = std::getenv("ORVANEL_TESTDATA");
+    if (!data) GTEST_SKIP() << "ORVANEL_TESTDATA not set";
+    QTemporaryDir dir;
+    const QString photoL = QDir(data).filePath("handheld_vase_L.jpg");
+    const QString photoR = QDir(data).filePath("handheld_vase_R.jpg");
+    // Two pictures of 11580 x 11580 pixels, each 512 MiB once read.
+    const QString made = dir.filePath("made");
+    ASSERT_EQ(RunMeasured({"render", "--noini", "--left", photoL, "--right", photoR, "--kinds",
+                           "L,R", "--size", "11580x11580", "--format", "jpg", "--no-exif", "--out",
+                           made, "--name", "big"},
+                          dir.filePath("made.txt"))
+                  .exitCode,
+              0);
+    const QString bigL = made + "/l/big_L.jpg", bigR = made + "/r/big_R.jpg";
+    ASSERT_TRUE(QFile::exists(bigL) && QFile::exists(bigR));
+    const QString padded = dir.filePath("padded.jpg");
+    ASSERT_TRUE(WritePadded(photoL, padded, qint64(300) << 20));
+    const QString list = dir.filePath("list.txt");
+    QFile l(list);
+    ASSERT_TRUE(l.open(QIODevice::WriteOnly));
+    // Three pairs of their own output names, so they may run at once.
+    for (const char* pair : {"handheld_vase_%1.jpg", "aloe_%1.jpg", "backpack_%1.png"})
+        l.write(QString("%1\t%2\n")
+                    .arg(QDir(data).filePath(QString(pair).arg('L')),
+                         QDir(data).filePath(QString(pair).arg('R')))
+                    .toUtf8());
+    l.close();
+    const QString out = dir.filePath("out");
+    constexpr long kTwoGb = 2L << 20; // KiB
+    const struct {
+        QStringList args;
+        long limitKb;
+        const char* err; // part of standard error, or nothing
+        int exit = 0;    // of a render
+    } cases[] = {
+        {{"render", "--noini", "--left", photoL, "--right", photoR, "--kinds", "HSBS,HOU", "--size",
+          "11585x11585", "--threads", "2", "--overwrite", "--out", out},
+         kTwoGb,
+         ""},
+        // The entries' outputs of 8000 x 8000 pixels: two of them at a time.
+        {{"render", "--noini", "--list", list, "--jobs", "3", "--kinds", "HSBS,HOU", "--size",
+          "8000x8000", "--overwrite", "--out", out},
+         kTwoGb,
+         "2 entries at a time instead of 3"},
+        {{"render", "--noini", "--left", bigL, "--right", bigR, "--kinds", "MPO", "--threads", "2",
+          "--overwrite", "--out", out},
+         kTwoGb,
+         ""},
+        // The views side by side would not fit beside the pictures read.
+        {{"render", "--noini", "--left", bigL, "--right", bigR, "--kinds", "L,R", "--threads", "2",
+          "--overwrite", "--out", out},
+         kTwoGb,
+         ""},
+        // Qt's TIFF writer holds a copy and the whole file besides: refused.
+        {{"render", "--noini", "--left", bigL, "--right", bigR, "--kinds", "L", "--format", "tif",
+          "--overwrite", "--out", out},
+         kTwoGb,
+         "not enough memory",
+         1},
+        {{"align", "--noini", "--left", bigL, "--right", bigR, "--do", "auto", "--write-prm",
+          dir.filePath("auto.prm")},
+         kTwoGb,
+         ""},
+        // 300 MiB of segments: neither the decoder nor the EXIF reader holds them.
+        {{"render", "--noini", "--left", padded, "--right", photoR, "--kinds", "L", "--format",
+          "jpg", "--overwrite", "--out", out},
+         200L << 10,
+         ""},
+    };
+    for (const auto& c : cases) {
+        const tmeasured m = RunMeasured(c.args, dir.filePath("err.txt"));
+        const std::string what = c.args.join(' ').toStdString();
+        EXPECT_LT(m.peakKb, c.limitKb) << what;
+        EXPECT_TRUE(m.err.contains(c.err)) << what << ": " << m.err.toStdString();
+        if (c.args.front() == "render")
+            EXPECT_EQ(m.exitCode, c.exit) << what << m.err.toStdString();
+    }
+    QFile exifOut(out + "/l/padded__R_L.jpg");
+    ASSERT_TRUE(exifOut.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(exifOut.read(64 * 1024).contains("Exif")) << "the EXIF behind the padding is kept";
 }

@@ -554,3 +554,62 @@ TEST(PairDirsCommand, OnlyRegularPicturesPairAndAnUnwritableNameStopsTheCommand)
     EXPECT_TRUE(q.err.join('\n').contains("002_\\xe9t\\xe9.jpg' cannot be written in a list"))
         << q.err.join('\n').toStdString();
 }
+
+// Two lists rendered into one folder at once, each entry writing the same
+// names as the other list's: both finish. With --overwrite every output is
+// written by both (the later rename replaces the earlier file); without it
+// each file is written by one, and the other says it kept it.
+TEST(RenderListCommand, TwoListsIntoOneFolderAtOnceBothFinish) {
+    QTemporaryDir dir;
+    QByteArray list;
+    for (int i = 0; i < 6; ++i) {
+        const QString n = QString("p%1.png").arg(i);
+        // Large enough for the two renders to overlap.
+        QImage img(1200, 900, QImage::Format_RGB32);
+        img.fill(qRgb(40 * i, 90, 200 - 20 * i));
+        for (const char* side : {"l/", "r/"}) {
+            QDir().mkpath(dir.filePath(side));
+            ASSERT_TRUE(img.save(dir.filePath(side + n)));
+        }
+        list += "l/" + n.toUtf8() + "\tr/" + n.toUtf8() + "\n";
+    }
+    WriteText(dir.filePath("a.txt"), list);
+    WriteText(dir.filePath("b.txt"), list);
+    for (const bool overwrite : {true, false}) {
+        for (int round = 0; round < 3; ++round) {
+            const QString out = dir.filePath(QString("out%1%2").arg(overwrite).arg(round));
+            QProcess runs[2];
+            for (int k = 0; k < 2; ++k) {
+                QStringList args{
+                    "render",  "--noini", "--list", dir.filePath(k ? "b.txt" : "a.txt"),
+                    "--kinds", "X,A,Prm", "--jobs", "2",
+                    "--out",   out};
+                if (overwrite) args << "--overwrite";
+                runs[k].start(QStringLiteral(ORVANEL_BIN_DIR "/orvanel-cli"), args);
+            }
+            QString said[2], err[2];
+            for (int k = 0; k < 2; ++k) {
+                ASSERT_TRUE(runs[k].waitForFinished(120000));
+                said[k] = QString::fromUtf8(runs[k].readAllStandardOutput());
+                err[k] = QString::fromUtf8(runs[k].readAllStandardError());
+                if (overwrite) {
+                    EXPECT_EQ(runs[k].exitCode(), 0) << err[k].toStdString();
+                    EXPECT_TRUE(err[k].contains("6 entries: 6 written, 0 failed"))
+                        << err[k].toStdString();
+                }
+            }
+            const QMap<QString, QByteArray> files = Files(out);
+            EXPECT_EQ(files.size(), 18);
+            if (overwrite) continue;
+            // Each file once Ok, once kept.
+            for (const QString& name : files.keys()) {
+                const QString path = out + "/" + name + "\t";
+                const int ok =
+                    int(said[0].contains(path + "Ok")) + int(said[1].contains(path + "Ok"));
+                EXPECT_EQ(ok, 1) << name.toStdString();
+                EXPECT_TRUE((err[0] + err[1]).contains(out + "/" + name + ": exists, kept"))
+                    << name.toStdString();
+            }
+        }
+    }
+}
