@@ -4,20 +4,19 @@
 teventwaiter::teventwaiter(QEventLoop::ProcessEventsFlags flags) : flags_(flags) {}
 
 void teventwaiter::Wait() {
-    for (;;) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (woken_) {
-                woken_ = false;
-                return;
-            }
-        }
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!woken_) {
+        lock.unlock();
         // A wake from now on posts a quit this loop receives.
         QEventLoop loop;
         loop_ = &loop;
-        loop.exec(flags_);
+        const int code = loop.exec(flags_);
         loop_ = nullptr;
+        lock.lock();
+        // The application is leaving and its loops no longer run: blocked.
+        if (code != 0) cv_.wait(lock, [this] { return woken_; });
     }
+    woken_ = false;
 }
 
 void teventwaiter::Wake() {
@@ -25,6 +24,7 @@ void teventwaiter::Wake() {
         std::lock_guard<std::mutex> lock(mutex_);
         woken_ = true;
     }
+    cv_.notify_one();
     QMetaObject::invokeMethod(
         &context_,
         [this] {

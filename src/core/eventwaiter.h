@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QObject>
 
+#include <condition_variable>
 #include <mutex>
 
 // Made and waited on by a thread running a Qt event loop (the windows'); the
@@ -21,6 +22,7 @@ private:
     QEventLoop::ProcessEventsFlags flags_;
     QObject context_; // lives on the waiting thread; queued wakes die with it
     std::mutex mutex_;
+    std::condition_variable cv_; // once the application is leaving
     bool woken_ = false;
     QEventLoop* loop_ = nullptr; // the loop Wait runs, on the waiting thread only
 };

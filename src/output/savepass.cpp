@@ -32,7 +32,6 @@
 #include <cmath>
 #include <iterator>
 #include <memory>
-#include <system_error>
 #include <vector>
 
 const char* const SaveOkText = "Ok - %d Ko";
