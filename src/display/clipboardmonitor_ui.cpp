@@ -1,6 +1,9 @@
 // The clipboard watcher over QClipboard::dataChanged.
 #include "display/clipboardmonitor_ui.h"
 
+#include "core/runflags.h"
+
+#include <QAbstractEventDispatcher>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -26,8 +29,26 @@ void TClipboardMonitor::ClearClipboard() {
     clearing_ = false;
 }
 
+void TClipboardMonitor::WaitUntilIdle() {
+    if (idle_) return;
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread());
+    if (!dispatcher) return;
+    // A sequence or a pass ends inside an event: the first time the loop is
+    // about to sleep afterwards finds gBusy clear. Nothing wakes for it.
+    idle_ = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+        if (gBusy) return;
+        disconnect(idle_);
+        idle_ = {};
+        QMetaObject::invokeMethod(this, &TClipboardMonitor::ClipboardChanged, Qt::QueuedConnection);
+    });
+}
+
 void TClipboardMonitor::ClipboardChanged() {
     if (!enabled_ || clearing_) return;
+    if (gBusy) {
+        WaitUntilIdle();
+        return;
+    }
     QClipboard* c = QGuiApplication::clipboard();
     const QMimeData* mime = c ? c->mimeData() : nullptr;
     if (!mime || mime->formats().isEmpty()) {

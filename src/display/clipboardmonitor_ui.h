@@ -17,6 +17,8 @@ public:
     bool Enabled() const { return enabled_; }
 
     // The clipboard holds something new (never the emptying asked below).
+    // While gBusy is set (a sequence or a save pass runs) the news waits for
+    // the first moment the event loop is idle with gBusy clear.
     std::function<void()> OnDraw;
     // The clipboard was emptied by another program.
     std::function<void()> OnChange;
@@ -26,7 +28,9 @@ public:
 
 private:
     void ClipboardChanged();
+    void WaitUntilIdle();
 
     bool enabled_ = true;
     bool clearing_ = false;
+    QMetaObject::Connection idle_; // set while a change waits for gBusy to clear
 };

@@ -2,12 +2,12 @@
 // points through it and the bilinear resampling of the picture.
 #include "engine/perspective.h"
 
+#include "engine/parallel.h"
 #include "engine/transform.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #if defined(__SSE4_1__)
@@ -516,24 +516,8 @@ void WarpPerspective(const ImageView& src, const ImageView& dst, const Homograph
     const int rows = dst.height;
     const int threads = std::min(EngineThreads(), std::max(1, rows / 64));
     const int band = (rows + threads - 1) / threads;
-    std::vector<std::thread> pool;
-    std::vector<char> started(size_t(threads), 0);
-    for (int t = 1; t < threads; ++t) {
+    ParallelFor(threads, threads, [&](int t) {
         const int y0 = t * band, y1 = std::min(rows, y0 + band);
-        if (y0 >= y1) {
-            started[size_t(t)] = 1;
-            continue;
-        }
-        try {
-            pool.emplace_back([&, y0, y1] { WarpRows(src, dst, dstToSrc, background, y0, y1); });
-            started[size_t(t)] = 1;
-        } catch (...) {
-        }
-    }
-    WarpRows(src, dst, dstToSrc, background, 0, std::min(rows, band));
-    for (auto& th : pool) th.join();
-    // A band whose thread could not start is drawn here.
-    for (int t = 1; t < threads; ++t)
-        if (!started[size_t(t)])
-            WarpRows(src, dst, dstToSrc, background, t * band, std::min(rows, (t + 1) * band));
+        if (y0 < y1) WarpRows(src, dst, dstToSrc, background, y0, y1);
+    });
 }

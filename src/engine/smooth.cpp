@@ -4,12 +4,11 @@
 
 #include "engine/anaglyphlanes.h"
 #include "engine/mapping.h"
+#include "engine/parallel.h"
 #include "engine/smoothrows.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <thread>
 #include <vector>
 
 #if defined(__SSE4_1__)
@@ -29,8 +28,6 @@ constexpr int kKernels[9][9] = {
     {0, 0, 0, 7, 16, 0, 2, 7, 0}, {0, 0, 0, 3, 16, 3, 1, 8, 1},     {0, 0, 0, 0, 16, 7, 0, 7, 2},
 };
 constexpr int kCentreCell = 4;
-
-std::atomic<int> gThreads{1};
 
 struct SmoothCtx {
     const std::uint8_t* src = nullptr;
@@ -381,52 +378,15 @@ bool PrepareSmooth(SmoothJob& j, SmoothTarget target, const ImageView& Src, cons
 // over the engine threads.
 template <class F> void RunBands(const DrawArea& area, F&& render) {
     const int rows = area.Y1 - area.Y0 + 1;
-    const int threads = std::min(gThreads.load(), std::max(1, rows / 64));
-    if (threads <= 1) {
-        render(area.Y0, area.Y1);
-        return;
-    }
+    const int threads = std::min(EngineThreads(), std::max(1, rows / 64));
     // Each row's accumulators come from its index, so bands render alike on any
-    // thread. A band whose thread could not start or failed is drawn here.
+    // thread.
     const int band = (rows + threads - 1) / threads;
-    std::vector<char> done(threads, 0);
-    std::vector<std::thread> pool;
-    auto bandRows = [&](int t, int& y0, int& y1) {
-        y0 = area.Y0 + t * band;
-        y1 = std::min(area.Y1, y0 + band - 1);
-    };
-    for (int t = 1; t < threads; ++t) {
-        int y0, y1;
-        bandRows(t, y0, y1);
-        if (y0 > y1) {
-            done[t] = 1;
-            continue;
-        }
-        try {
-            pool.emplace_back([&, t, y0, y1] {
-                try {
-                    render(y0, y1);
-                    done[t] = 1;
-                } catch (...) {
-                }
-            });
-        } catch (...) {
-            break;
-        }
-    }
-    try {
-        render(area.Y0, std::min(area.Y1, area.Y0 + band - 1));
-    } catch (...) {
-        for (auto& th : pool) th.join();
-        throw;
-    }
-    for (auto& th : pool) th.join();
-    for (int t = 1; t < threads; ++t) {
-        if (done[t]) continue;
-        int y0, y1;
-        bandRows(t, y0, y1);
-        render(y0, y1);
-    }
+    ParallelFor(threads, threads, [&](int t) {
+        const int y0 = area.Y0 + t * band;
+        const int y1 = std::min(area.Y1, y0 + band - 1);
+        if (y0 <= y1) render(y0, y1);
+    });
 }
 
 void RunSmooth(SmoothTarget target, const ImageView& Src, const ImageView& Dst,
@@ -443,14 +403,6 @@ void RunSmooth(SmoothTarget target, const ImageView& Src, const ImageView& Dst,
 }
 
 } // namespace
-
-void SetEngineThreads(int count) {
-    gThreads.store(std::clamp(count, 1, 64));
-}
-
-int EngineThreads() {
-    return gThreads.load();
-}
 
 void BmpTransformSmooth(const ImageView& Src, const ImageView& Dst, const EngineRect& SrcRect,
                         const EngineRect& DstRect, double CentreX, double CentreY, double ShiftX,

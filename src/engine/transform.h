@@ -4,6 +4,7 @@
 
 #include "engine/anaglyphmix.h"
 #include "engine/imageview.h"
+#include "engine/parallel.h" // the thread count the smoothed routines split rows over
 
 #include <cstdint>
 
@@ -89,9 +90,3 @@ void BmpScaleBilinear(const ImageView& Src, const ImageView& Dst, const EngineRe
 double LineAngle(double X1, double Y1, double X2, double Y2);
 // The same from the vertical extent and a known length.
 double LineAngleLen(double X1, double Y1, double X2, double Y2, double Len);
-
-// Worker threads the smoothed routines may split destination rows over
-// (1 = the calling thread only, the default). The result does not depend on it.
-void SetEngineThreads(int count);
-// The count set, for other work split over the same threads.
-int EngineThreads();

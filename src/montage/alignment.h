@@ -3,11 +3,13 @@
 #pragma once
 
 #include "core/viewpair.h"
+#include "engine/parallel.h"
 
 #include <QPointF>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 // The display's manual crop frame (screen pixels); no frame while its width
 // or height is 0.
@@ -61,6 +63,10 @@ public:
 
     // Lets pending window events run (the demo loop, the orientation commands).
     virtual void ProcessEvents() {}
+    // How the thread of the commands waits for work done on another (the
+    // automatic alignment's matching): a window's waiter runs its events;
+    // by default the thread blocks until woken.
+    virtual std::unique_ptr<twaiter> MakeWaiter() { return std::make_unique<tblockingwaiter>(); }
     // A stage of the automatic alignment ended after `seconds`; called on the
     // thread that matches, never the window's.
     virtual void StageDone(const char* /*stage*/, double /*seconds*/) {}

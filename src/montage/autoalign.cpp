@@ -5,6 +5,7 @@
 #include "core/freetexts.h"
 #include "core/userreport.h"
 #include "core/viewpair.h"
+#include "engine/parallel.h"
 #include "montage/alignment.h"
 #include "montage/featurematch.h"
 #include "montage/keystonefit.h"
@@ -13,10 +14,9 @@
 #include "montage/stereowindow.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
-#include <thread>
+#include <memory>
 
 namespace {
 
@@ -160,27 +160,28 @@ bool MatchPairWaiting(talignhost& host, tpairfit& fit, QString& error,
         error = FreeText("AutoNeedsPictures");
         return false;
     }
-    std::atomic<bool> done{false};
     QString fault;
-    std::thread worker([&] {
+    const std::unique_ptr<twaiter> waiter = host.MakeWaiter();
+    auto match = [&] {
         // Whatever the matching throws (the library's limits, the memory)
         // becomes the command's refusal, never the end of the program.
         try {
             fit = MatchAndFit(
-                left, right, [&host](const char* stage, double s) { host.StageDone(stage, s); },
+                left, right,
+                [&host, &waiter](const char* stage, double s) {
+                    host.StageDone(stage, s);
+                    waiter->Wake();
+                },
                 options, leftFocal, rightFocal);
         } catch (const std::exception& e) {
             fault = FreeText("AutoMatchFault").arg(QString::fromLocal8Bit(e.what()).trimmed());
         } catch (...) {
             fault = FreeText("AutoMatchFault").arg(QString());
         }
-        done = true;
-    });
-    while (!done) {
-        host.ProcessEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(15));
-    }
-    worker.join();
+    };
+    // The host's events run after each stage and at the end, and all along
+    // while a window's waiter waits.
+    RunBeside(match, *waiter, [&host] { host.ProcessEvents(); });
     if (!fault.isEmpty()) {
         error = fault;
         return false;

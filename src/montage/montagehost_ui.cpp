@@ -1,6 +1,7 @@
 // The alignment commands' host over the display window and the Montage window.
 #include "montage/montagehost_ui.h"
 
+#include "core/eventwaiter.h"
 #include "core/runflags.h"
 #include "display/manualframe.h"
 #include "display/tformmain.h"
@@ -103,6 +104,10 @@ void tmontagehost::ShowFactorText(const QString& text) {
 
 void tmontagehost::ProcessEvents() {
     QCoreApplication::processEvents();
+}
+
+std::unique_ptr<twaiter> tmontagehost::MakeWaiter() {
+    return std::make_unique<teventwaiter>();
 }
 
 void tmontagehost::SelectPair(int index) {

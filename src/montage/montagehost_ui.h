@@ -31,6 +31,7 @@ public:
     void ShowOrientationCodes(const QString& left, const QString& right) override;
     void ShowFactorText(const QString& text) override;
     void ProcessEvents() override;
+    std::unique_ptr<twaiter> MakeWaiter() override;
     void SelectPair(int index) override;
     void LockPoints() override;
     void ReapplyZoom() override;

@@ -2,6 +2,7 @@
 // pass, the name list and disk status, and the preview request.
 #include "montage/tformsave.h"
 
+#include "core/eventwaiter.h"
 #include "core/freetexts.h"
 #include "core/paramfile.h"
 #include "core/paths.h"
@@ -572,17 +573,35 @@ void TFormSave::SpeedButtonSaveClick() {
     tsavequestions& questions = batch ? batch_->Questions() : OwnQuestions();
     tparamhost& params = batch ? batch_->Params() : OwnParams();
 
-    // The log fills as the outputs are written; the window repaints between them.
+    // The log fills as the outputs are written; the window repaints between
+    // them, and all along while the workers draw, user input held back.
     int shown = 0;
     auto progress = [this, &shown](const tsavereport& r) {
         for (; shown < r.log.size(); ++shown) ListBoxName->addItem(r.log[shown]);
         ListBoxName->scrollToBottom();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
+    teventwaiter waiter(QEventLoop::ExcludeUserInputEvents);
+    options.waiter = &waiter;
+    // The pass reads shared copies of the views, as the automatic alignment
+    // does: what the events running meanwhile do to the display's views never
+    // reaches the workers. The clipboard capture waits for the end (gBusy).
+    const tviewpair pair = main->Pair;
+    struct tbusyflag {
+        const bool was = gBusy;
+        tbusyflag() { gBusy = true; }
+        ~tbusyflag() {
+            if (!was) gBusy = false;
+        }
+    };
     saving_ = true;
     SpeedButtonSave->setEnabled(false);
-    const tsavereport report = SaveSelectedKinds(main->Pair, values_.naming, options, Settings,
-                                                 folders, questions, params, progress);
+    tsavereport report;
+    {
+        const tbusyflag busy;
+        report = SaveSelectedKinds(pair, values_.naming, options, Settings, folders, questions,
+                                   params, progress);
+    }
     saving_ = false;
     SpeedButtonSave->setEnabled(true);
     lastReport_ = report;

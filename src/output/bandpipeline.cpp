@@ -3,6 +3,7 @@
 
 #include "core/stereokinds.h"
 #include "core/timg.h"
+#include "engine/parallel.h"
 #include "input/picturelimits.h"
 #include "output/jpegbands.h"
 #include "output/jpegrowencoder.h"
@@ -10,11 +11,9 @@
 #include <QBuffer>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <thread>
 
 #include <jpeglib.h> // JPEG_MAX_DIMENSION
 
@@ -169,28 +168,15 @@ bool EncodeOutputsInBands(const timg& left, const timg& right, const tcommonfram
     } catch (const std::bad_alloc&) {
         return false;
     }
-    std::atomic<int> next{0};
-    auto run = [&] {
-        for (int b = next++; b < bandCount; b = next++) {
-            const int y0 = b * kJpegBandRows;
-            try {
-                ok[std::size_t(b)] =
-                    EncodeBand(leftCell, rightCell, outputs, y0,
-                               std::min(kJpegBandRows, height - y0), bands[std::size_t(b)]);
-            } catch (const std::bad_alloc&) {
-            }
-        }
-    };
-    std::vector<std::thread> pool;
-    for (int t = 1; t < std::min(std::max(threads, 1), bandCount); ++t) {
+    ParallelFor(bandCount, threads, [&](int b) {
+        const int y0 = b * kJpegBandRows;
         try {
-            pool.emplace_back(run);
-        } catch (...) {
-            break; // the calling thread makes what the others could not
+            ok[std::size_t(b)] =
+                EncodeBand(leftCell, rightCell, outputs, y0, std::min(kJpegBandRows, height - y0),
+                           bands[std::size_t(b)]);
+        } catch (const std::bad_alloc&) {
         }
-    }
-    run();
-    for (std::thread& t : pool) t.join();
+    });
     bool all = std::all_of(ok.begin(), ok.end(), [](char v) { return v != 0; });
     for (std::size_t o = 0; all && o < outputs.size(); ++o) {
         std::vector<QByteArray>& parts = outputs[o].bands;

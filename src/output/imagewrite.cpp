@@ -5,7 +5,7 @@
 
 #include "core/atomicfile.h"
 #include "core/settings.h"
-#include "engine/transform.h"
+#include "engine/parallel.h"
 #include "output/jpegbands.h"
 #include "output/jpegrowencoder.h"
 #include "output/pngwrite.h"
@@ -18,11 +18,9 @@
 #include <QImageWriter>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include <jpeglib.h> // JPEG_MAX_DIMENSION
@@ -164,27 +162,14 @@ bool CompressBands(const ImageView& bitmap, const tjpegoptions& options, QIODevi
     std::vector<QByteArray> bands(static_cast<std::size_t>(count));
     std::vector<QString> errors(static_cast<std::size_t>(count));
     std::vector<char> ok(static_cast<std::size_t>(count), 0);
-    std::atomic<int> next{0};
-    auto run = [&] {
-        for (int b = next++; b < count; b = next++) {
-            const int y0 = b * kJpegBandRows;
-            const int rows = std::min(kJpegBandRows, bitmap.height - y0);
-            QBuffer buffer(&bands[std::size_t(b)]);
-            buffer.open(QIODevice::WriteOnly);
-            ok[std::size_t(b)] = CompressRows(bitmap, y0, rows, true, options, buffer,
-                                              &errors[std::size_t(b)], b == 0 ? meta : nullptr);
-        }
-    };
-    std::vector<std::thread> pool;
-    for (int t = 1; t < std::min(EngineThreads(), count); ++t) {
-        try {
-            pool.emplace_back(run);
-        } catch (...) {
-            break; // the calling thread compresses what the others could not
-        }
-    }
-    run();
-    for (std::thread& t : pool) t.join();
+    ParallelFor(count, [&](int b) {
+        const int y0 = b * kJpegBandRows;
+        const int rows = std::min(kJpegBandRows, bitmap.height - y0);
+        QBuffer buffer(&bands[std::size_t(b)]);
+        buffer.open(QIODevice::WriteOnly);
+        ok[std::size_t(b)] = CompressRows(bitmap, y0, rows, true, options, buffer,
+                                          &errors[std::size_t(b)], b == 0 ? meta : nullptr);
+    });
     for (int b = 0; b < count; ++b)
         if (!ok[std::size_t(b)]) {
             SetError(error, errors[std::size_t(b)]);

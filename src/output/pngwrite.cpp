@@ -1,12 +1,12 @@
 // The PNG writer: libpng writes the signature, the header and the profile;
 // the image data is one zlib stream made of bands of rows, each filtered
-// (Up) and deflated on its own worker, flushed to a byte boundary so the
+// (Up) and deflated on the engine's threads, flushed to a byte boundary so the
 // bands join, and written in order as IDAT chunks while later bands are
 // still being compressed.
 #include "output/pngwrite.h"
 
 #include "core/atomicfile.h"
-#include "engine/transform.h"
+#include "engine/parallel.h"
 
 #include <QFileDevice>
 #include <QFileInfo>
@@ -15,11 +15,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <new>
-#include <thread>
 #include <vector>
 
 #include <png.h>
@@ -214,8 +212,9 @@ void PutBigEndian32(std::uint8_t* p, uLong v) {
 }
 
 // Compresses the bands on the engine's threads and hands each one to
-// `write` in order on the calling thread, which compresses too while the
-// next band to write is not ready. Stops at the first failure.
+// `write` in order on the calling thread as soon as it and those before it
+// are ready. Stops at the first failure. On one thread, or inside other
+// spread work, each band is compressed and written in turn.
 template <class Write> bool CompressBands(const ImageView& bitmap, Write&& write, QString& cause) {
     const std::size_t rowBytes = std::size_t(bitmap.width) * 3 + 1;
     const int bandRows = int(std::clamp<std::size_t>(kBandBytes / rowBytes, 1, 1 << 20));
@@ -223,16 +222,14 @@ template <class Write> bool CompressBands(const ImageView& bitmap, Write&& write
     std::vector<tpngband> bands(static_cast<std::size_t>(count));
     std::vector<char> done(static_cast<std::size_t>(count), 0);
     std::mutex mutex;
-    std::condition_variable ready;
-    std::atomic<int> next{0};
     std::atomic<bool> stop{false};
     // Buffers of bands already written, given to the next ones: fresh
     // memory costs a page fault a page, more than compressing into it.
     std::vector<std::vector<std::uint8_t>> spare;
     spare.reserve(std::size_t(count)); // nothing allocated once the threads run
-    auto compressOne = [&]() -> bool {
-        const int b = next++;
-        if (b >= count || stop) return false;
+    tblockingwaiter waiter;
+    auto compress = [&](int b) {
+        if (stop) return;
         {
             std::lock_guard<std::mutex> lock(mutex);
             if (!spare.empty()) {
@@ -247,47 +244,42 @@ template <class Write> bool CompressBands(const ImageView& bitmap, Write&& write
             std::lock_guard<std::mutex> lock(mutex);
             done[std::size_t(b)] = 1;
         }
-        ready.notify_all();
-        return true;
+        waiter.Wake();
     };
-    auto work = [&] {
-        while (compressOne()) {
-        }
-    };
-    std::vector<std::thread> pool;
-    for (int t = 1; t < std::min(EngineThreads(), count); ++t) {
-        try {
-            pool.emplace_back(work);
-        } catch (...) {
-            break; // the calling thread compresses what the others could not
-        }
-    }
     bool ok = true;
-    for (int w = 0; ok && w < count; ++w) {
-        for (;;) {
+    int written = 0;
+    // Writes the bands ready in order from the next one to write.
+    auto writeReady = [&] {
+        while (ok && written < count) {
             {
                 std::lock_guard<std::mutex> lock(mutex);
-                if (done[std::size_t(w)]) break;
+                if (!done[std::size_t(written)]) return;
             }
-            if (compressOne()) continue;
-            std::unique_lock<std::mutex> lock(mutex);
-            ready.wait(lock, [&] { return done[std::size_t(w)] != 0; });
-            break;
+            tpngband& band = bands[std::size_t(written)];
+            if (!band.ok) {
+                cause = band.error;
+                ok = false;
+            } else {
+                ok = write(band, written == count - 1);
+            }
+            band.bytes.clear();
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                spare.push_back(std::move(band.bytes));
+            }
+            ++written;
         }
-        tpngband& band = bands[std::size_t(w)];
-        if (!band.ok) {
-            cause = band.error;
-            ok = false;
-        } else {
-            ok = write(band, w == count - 1);
+        if (!ok) stop = true;
+    };
+    if (EngineThreads() == 1 || count == 1 || InParallelWork()) {
+        for (int b = 0; ok && b < count; ++b) {
+            compress(b);
+            writeReady();
         }
-        band.bytes.clear();
-        std::lock_guard<std::mutex> lock(mutex);
-        spare.push_back(std::move(band.bytes));
+        return ok;
     }
-    stop = true;
-    for (std::thread& t : pool) t.join();
-    return ok;
+    RunBeside([&] { ParallelFor(count, compress); }, waiter, writeReady);
+    return ok && written == count;
 }
 
 } // namespace

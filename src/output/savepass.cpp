@@ -10,6 +10,7 @@
 #include "core/stereokinds.h"
 #include "core/userreport.h"
 #include "core/viewpair.h"
+#include "engine/parallel.h"
 #include "input/jpegdecode.h"
 #include "input/picturelimits.h"
 #include "input/pictureload.h"
@@ -29,12 +30,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <iterator>
 #include <memory>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 const char* const SaveOkText = "Ok - %d Ko";
@@ -302,11 +300,11 @@ void ProduceOutput(const tviewpair& pair, tpreparedoutput& p, tshareddrawing& sh
 
 // The JPEG outputs of a batch that can be made in bands (those drawn like
 // the first of them), made before the pool writes them; the others, or all
-// when the bands fail, are drawn whole. With a progress callback the calling
-// thread keeps calling it meanwhile.
+// when the bands fail, are drawn whole. With a progress callback they are made
+// beside the calling thread, which waits through `waiter` (blocked when null).
 template <class Slot>
 void CompressInBands(const tviewpair& pair, const std::vector<Slot*>& work, int threads,
-                     const tsaveprogress& progress, const tsavereport& report) {
+                     const tsaveprogress& progress, twaiter* waiter) {
     std::vector<tpreparedoutput*> chosen;
     std::vector<tbandoutput> outputs;
     for (Slot* s : work) {
@@ -329,20 +327,8 @@ void CompressInBands(const tviewpair& pair, const std::vector<Slot*>& work, int 
         EncodeOutputsInBands(pair.ImgLeft, pair.ImgRight, chosen.front()->frame, outputs, threads);
     };
     if (progress) {
-        std::atomic<bool> finished{false};
-        try {
-            std::thread worker([&] {
-                encode();
-                finished = true;
-            });
-            while (!finished) {
-                progress(report);
-                std::this_thread::sleep_for(std::chrono::milliseconds(15));
-            }
-            worker.join();
-        } catch (const std::system_error&) {
-            encode(); // no thread to be had: made here
-        }
+        tblockingwaiter blocking;
+        RunBeside(encode, waiter ? *waiter : blocking);
     } else {
         encode();
     }
@@ -355,10 +341,10 @@ void CompressInBands(const tviewpair& pair, const std::vector<Slot*>& work, int 
 // its own lines, joined in order afterwards, so the report reads as the
 // sequential pass's. An output whose path an earlier one of the batch takes
 // waits until that one is written: its existence question sees the file.
-void SaveKindsConcurrently(tviewpair& pair, tnamingfields& fields, const tsaveoptions& options,
-                           tsettings& settings, tfolderquestions& folders,
-                           tsavequestions& questions, tsavereport& report,
-                           const tsaveprogress& progress) {
+void SaveKindsConcurrently(const tviewpair& pair, tnamingfields& fields,
+                           const tsaveoptions& options, tsettings& settings,
+                           tfolderquestions& folders, tsavequestions& questions,
+                           tsavereport& report, const tsaveprogress& progress) {
     struct tslot {
         tsavereport part;
         tpreparedoutput p;
@@ -378,7 +364,7 @@ void SaveKindsConcurrently(tviewpair& pair, tnamingfields& fields, const tsaveop
         };
         std::stable_sort(work.begin(), work.end(),
                          [&](const tslot* a, const tslot* b) { return pixels(a) > pixels(b); });
-        CompressInBands(pair, work, options.threads, progress, report);
+        CompressInBands(pair, work, options.threads, progress, options.waiter);
         // Finished flags by batch slot, set by the thread that wrote it.
         std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[batch.size()]);
         for (std::size_t i = 0; i < batch.size(); ++i) done[i] = !batch[i].ready;
@@ -390,36 +376,32 @@ void SaveKindsConcurrently(tviewpair& pair, tnamingfields& fields, const tsaveop
                                       batch[joined].part.outputs.end());
             }
         };
+        // Each output drawn and written, its slot marked finished, the
+        // waiter told.
+        auto produce = [&](twaiter* w) {
+            return [&, w](int i) {
+                ProduceOutput(pair, work[std::size_t(i)]->p, shared, work[std::size_t(i)]->part);
+                done[std::size_t(work[std::size_t(i)] - batch.data())] = true;
+                if (w) w->Wake();
+            };
+        };
         {
             tbusyguard busy(UserReport());
-            std::atomic<std::size_t> next{0};
-            auto run = [&] {
-                for (std::size_t i = next++; i < work.size(); i = next++) {
-                    ProduceOutput(pair, work[i]->p, shared, work[i]->part);
-                    done[std::size_t(work[i] - batch.data())] = true;
-                }
-            };
-            std::vector<std::thread> pool;
-            const std::size_t total =
-                std::min<std::size_t>(std::size_t(std::max(options.threads, 1)), work.size());
-            // With a progress callback the calling thread only watches, so a
-            // window can show each output's lines as they come and repaint.
-            for (std::size_t t = progress ? 0 : 1; t < total; ++t) {
-                try {
-                    pool.emplace_back(run);
-                } catch (...) {
-                    break; // the calling thread draws what the others could not
-                }
+            const int total = int(work.size());
+            if (progress) {
+                // The calling thread only watches, so a window can show each
+                // output's lines as they come and repaint.
+                tblockingwaiter blocking;
+                twaiter& w = options.waiter ? *options.waiter : blocking;
+                RunBeside([&] { ParallelFor(total, options.threads, produce(&w)); }, w,
+                          [&] {
+                              join();
+                              progress(report);
+                          });
+            } else {
+                ParallelFor(total, options.threads, produce(nullptr));
             }
-            if (!progress || pool.empty()) run();
-            while (joined < batch.size()) {
-                const std::size_t before = joined;
-                join();
-                if (progress) progress(report);
-                if (joined == before && joined < batch.size())
-                    std::this_thread::sleep_for(std::chrono::milliseconds(15));
-            }
-            for (std::thread& t : pool) t.join();
+            join();
         }
         batch.clear();
     };
@@ -469,10 +451,10 @@ void ComposeAndWrite(const tviewpair& pair, int kind, const QString& kindFolder,
     ProduceOutput(pair, p, pass.shared ? *pass.shared : alone, report);
 }
 
-tsavereport SaveSelectedKinds(tviewpair& pair, tnamingfields& fields, const tsaveoptions& options,
-                              tsettings& settings, tfolderquestions& folders,
-                              tsavequestions& questions, tparamhost& params,
-                              const tsaveprogress& progress) {
+tsavereport SaveSelectedKinds(const tviewpair& pair, tnamingfields& fields,
+                              const tsaveoptions& options, tsettings& settings,
+                              tfolderquestions& folders, tsavequestions& questions,
+                              tparamhost& params, const tsaveprogress& progress) {
     tsavereport report;
     if (!CheckOutputFolders(fields, folders, options.askBeforeCreateDir)) {
         report.abandoned = true;

@@ -15,6 +15,7 @@
 #include <vector>
 
 class tviewpair;
+class twaiter;
 struct tsettings;
 struct tnamingfields;
 class tfolderquestions;
@@ -64,6 +65,10 @@ struct tsaveoptions {
     // Picture kinds drawn and written at once. Above 1 every question of the
     // pass is asked first, in the pass's order, and the report is the same.
     int threads = 1;
+    // How the calling thread waits while a watched pass (a progress callback)
+    // makes its outputs on other threads; a window's waiter runs its events.
+    // Null: the thread blocks.
+    twaiter* waiter = nullptr;
     // Every question asked first on one thread too, so the outputs can still
     // be made together (the command line, whose answers are fixed).
     bool askFirst = false;
@@ -108,10 +113,10 @@ using tsaveprogress = std::function<void(const tsavereport&)>;
 
 // SaveSelectedKinds: the parameter file when ticked, then every ticked
 // picture kind, each logged; one failure never stops the pass.
-tsavereport SaveSelectedKinds(tviewpair& pair, tnamingfields& fields, const tsaveoptions& options,
-                              tsettings& settings, tfolderquestions& folders,
-                              tsavequestions& questions, tparamhost& params,
-                              const tsaveprogress& progress = {});
+tsavereport SaveSelectedKinds(const tviewpair& pair, tnamingfields& fields,
+                              const tsaveoptions& options, tsettings& settings,
+                              tfolderquestions& folders, tsavequestions& questions,
+                              tparamhost& params, const tsaveprogress& progress = {});
 
 // The overwrite state shared by the outputs of one pass.
 class tshareddrawing;

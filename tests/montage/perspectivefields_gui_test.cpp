@@ -9,7 +9,7 @@
 #include "core/settings.h"
 #include "core/stereokinds.h"
 #include "display/tformmain.h"
-#include "input/userreport.h"
+#include "core/userreport.h"
 #include "input/viewloader.h"
 #include "montage/paramhost_ui.h"
 #include "montage/perspective.h"
