@@ -238,8 +238,9 @@ TEST(CommandLineBudget, LargeOutputsAndInputsStayWithinTheirLimits) {
         const std::string what = c.args.join(' ').toStdString();
         EXPECT_LT(m.peakKb, c.limitKb) << what;
         EXPECT_TRUE(m.err.contains(c.err)) << what << ": " << m.err.toStdString();
-        if (c.args.front() == "render")
+        if (c.args.front() == "render") {
             EXPECT_EQ(m.exitCode, c.exit) << what << m.err.toStdString();
+        }
     }
     QFile exifOut(out + "/l/padded__R_L.jpg");
     ASSERT_TRUE(exifOut.open(QIODevice::ReadOnly));

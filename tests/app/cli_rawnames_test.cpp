@@ -105,8 +105,9 @@ TEST(CommandLineRawNames, PicturesNamedInOtherBytesAreOpened) {
         for (const QByteArray& a : c.args) what += a + ' ';
         EXPECT_EQ(r.exitCode, c.exitCode) << what.toStdString() << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(c.err)) << what.toStdString() << r.err.toStdString();
-        if (!c.written.isEmpty())
+        if (!c.written.isEmpty()) {
             EXPECT_TRUE(QFile::exists(dir.filePath(c.written))) << c.written.toStdString();
+        }
     }
     // Names the temporary folder cannot remove itself.
     ::unlink(named.constData());

@@ -365,7 +365,7 @@ TEST(LngChoice, OkCopiesTheChosenFileIntoCurrentAndAppliesIt) {
     writeBytes(f.user + "/current.lng", "[File]\nLanguage=fr\n");
     QStringList applied, saved;
     const tlngactions actions{[&](const QString& p) { return applied << p, true; },
-                              [&](const QString& p) { return saved << p, true; }};
+                              [&](const QString& p) { return saved << p, true; }, nullptr};
     EXPECT_EQ(ChooseLanguageOk(f, "english.lng", "current.lng", actions), "english.lng");
     EXPECT_EQ(readBytes(f.user + "/current.lng"), "[File]\nLanguage=en\n");
     EXPECT_TRUE(QFileInfo(f.user + "/current.lng").isWritable());
@@ -380,7 +380,8 @@ TEST(LngChoice, OkOnCurrentCopiesNothing) {
     const tlngfolders f{dir.filePath("prog"), dir.filePath("user")};
     writeBytes(f.user + "/current.lng", "[File]\nLanguage=fr\n");
     QStringList applied;
-    const tlngactions actions{[&](const QString& p) { return applied << p, true; }, nullptr};
+    const tlngactions actions{[&](const QString& p) { return applied << p, true; }, nullptr,
+                              nullptr};
     EXPECT_EQ(ChooseLanguageOk(f, "current.lng", "english.lng", actions), "current.lng");
     EXPECT_EQ(ChooseLanguageOk(f, "", "english.lng", actions), "current.lng");
     EXPECT_EQ(readBytes(f.user + "/current.lng"), "[File]\nLanguage=fr\n");
@@ -395,7 +396,8 @@ TEST(LngChoice, MissingCurrentIsWrittenFromTheInterfaceFirst) {
                               [&](const QString& p) {
                                   writeBytes(p, "[File]\n");
                                   return order << "save " + p, true;
-                              }};
+                              },
+                              nullptr};
     const QString current = f.user + "/current.lng";
     EXPECT_EQ(ChooseLanguageCancel(f, actions), "current.lng");
     EXPECT_EQ(order, (QStringList{"save " + current, "apply " + current}));

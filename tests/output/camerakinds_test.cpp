@@ -364,8 +364,9 @@ void ExpectMpoStructure(const QByteArray& file) {
         EXPECT_FALSE(a.fields.count(0xB002));
         ASSERT_TRUE(a.fields.count(0xB101));
         EXPECT_EQ(a.fields.at(0xB101), (std::array<quint32, 3>{4, 1, quint32(i + 1)}));
-        if (a.fields.count(0xB204))
+        if (a.fields.count(0xB204)) {
             EXPECT_EQ(a.fields.at(0xB204), (std::array<quint32, 3>{4, 1, 1}));
+        }
         EXPECT_EQ(a.next, 0u);
     }
 }

@@ -93,7 +93,9 @@ void ExpectCarried(const QByteArray& source, const QByteArray& output, int w, in
     // A picture size in IFD0 is the output's or is gone.
     for (const auto& [key, size] :
          {std::pair{"Exif.Image.ImageWidth", w}, std::pair{"Exif.Image.ImageLength", h}})
-        if (after.count(key)) EXPECT_EQ(after.at(key), std::to_string(size)) << key;
+        if (after.count(key)) {
+            EXPECT_EQ(after.at(key), std::to_string(size)) << key;
+        }
     for (const auto& [key, value] : after) EXPECT_NE(key.rfind("Exif.Thumbnail.", 0), 0u) << key;
 }
 
