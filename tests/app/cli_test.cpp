@@ -58,9 +58,11 @@ TEST(DesktopProgram, VersionAndHelpNeedNoDisplay) {
         EXPECT_EQ(p.exitCode(), 0) << c.option;
         const QString out = QString::fromUtf8(p.readAllStandardOutput());
         EXPECT_TRUE(out.startsWith(c.starts)) << out.toStdString();
-        if (QLatin1String(c.option) == QLatin1String("--help"))
-            for (const char* o : {"--write-lng FILE", "--version", "NOINI"})
+        if (QLatin1String(c.option) == QLatin1String("--help")) {
+            for (const char* o : {"--write-lng FILE", "--version", "NOINI"}) {
                 EXPECT_TRUE(out.contains(o)) << o;
+            }
+        }
     }
 }
 

@@ -196,8 +196,11 @@ TEST(Layers, EveryFolderOfSrcHasItsFloor) {
     for (const std::string& m : SourceModules())
         EXPECT_TRUE(floors.count(m)) << "src/" << m << " is missing from the floor table";
     EXPECT_LT(floors.at("engine"), floors.at("core"));
-    for (const auto& [module, floor] : floors)
-        if (module != "app") EXPECT_LT(floor, floors.at("app")) << module;
+    for (const auto& [module, floor] : floors) {
+        if (module != "app") {
+            EXPECT_LT(floor, floors.at("app")) << module;
+        }
+    }
 }
 
 TEST(Layers, NoIncludeReachesUpAndLogicStaysWindowless) {

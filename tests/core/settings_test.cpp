@@ -292,12 +292,13 @@ TEST_F(SettingsOnDisk, EveryVariableReadsBackAsSaved) {
 
     for (const tsettingentry& e : SettingsTable()) {
         if (e.rule == tsettingentry::WriteOnly) continue;
-        if (auto m = std::get_if<QString tsettings::*>(&e.member))
+        if (auto m = std::get_if<QString tsettings::*>(&e.member)) {
             EXPECT_EQ(back.*(*m), s.*(*m)) << e.key;
-        else if (auto m = std::get_if<int tsettings::*>(&e.member))
+        } else if (auto m = std::get_if<int tsettings::*>(&e.member)) {
             EXPECT_EQ(back.*(*m), s.*(*m)) << e.section << "/" << e.key;
-        else if (auto m = std::get_if<bool tsettings::*>(&e.member))
+        } else if (auto m = std::get_if<bool tsettings::*>(&e.member)) {
             EXPECT_EQ(back.*(*m), s.*(*m)) << e.section << "/" << e.key;
+        }
     }
     EXPECT_EQ(back.DesktopType, 1);
     EXPECT_EQ(back.CropIndex, 0);
