@@ -426,9 +426,12 @@ void tviewloader::ReloadViews(int Kind) {
     const QString leftName = left.filename;
     const QString rightName = right.filename;
     const qint64 leftBefore = left.bitmap.cacheKey(), rightBefore = right.bitmap.cacheKey();
-    switch (Kind) {
+    // A pair opened from a parameter file is read again from its two
+    // pictures: the file's own alignment would undo what changed since.
+    const bool parameterPair = Kind == KindParams && !leftName.isEmpty() && !rightName.isEmpty();
+    switch (parameterPair ? KindPair : Kind) {
     case KindPair:
-        pair.StereoType = KindPair;
+        pair.StereoType = Kind;
         if (LoadPictureFile(work, leftName, pair.ImageInfo, nullptr, &host_, 0,
                             ReloadOrientation(left))) {
             left.bitmap = work;
@@ -473,7 +476,8 @@ void tviewloader::ReloadViews(int Kind) {
     // reduction; one that could not be read keeps the picture it had.
     for (timg* view : {&left, &right}) {
         const qint64 before = view == &left ? leftBefore : rightBefore;
-        if (Kind == KindParams || view->keystone.IsNone() || view->bitmap.cacheKey() == before)
+        if ((Kind == KindParams && !parameterPair) || view->keystone.IsNone() ||
+            view->bitmap.cacheKey() == before)
             continue;
         if (!WarpViewPicture(*view)) {
             MoveKeystonePoints(*view, Keystone{});

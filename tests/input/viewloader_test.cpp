@@ -357,6 +357,19 @@ TEST_F(ViewLoader, ReloadingWithADamagedFactorDoesNotReduce) {
     EXPECT_TRUE(host.reductions.isEmpty());
 }
 
+TEST_F(ViewLoader, APairFromAParameterFileIsReadAgainFromItsPictures) {
+    L.filename = Picture("l.png", 1000, 601);
+    R.filename = Picture("r.png", 800, 400);
+    R.dz = 2;
+    host.pair.StereoType = KindParams;
+    loader.ReloadViews(KindParams);
+    EXPECT_EQ(host.paramReads, 0);
+    EXPECT_EQ(host.pair.StereoType, KindParams);
+    EXPECT_EQ(L.bitmap.size(), QSize(1000, 601));
+    EXPECT_EQ(R.bitmap.size(), QSize(400, 200));
+    EXPECT_FALSE(loader.Reloading);
+}
+
 TEST_F(ViewLoader, ReloadingWithoutFilesSaysNothingIsLoaded) {
     L.filename = dir.filePath("gone.png");
     loader.ReloadViews(KindCrossed);
