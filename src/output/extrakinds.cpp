@@ -4,6 +4,7 @@
 
 #include "core/stereokinds.h"
 #include "engine/halfsize.h"
+#include "engine/imagerows.h"
 #include "output/composition.h"
 
 #include <algorithm>
@@ -13,14 +14,6 @@ namespace {
 
 // The rows of a view drawn at a time for the halved frames.
 constexpr int kBandRows = 256;
-
-// The rows [y, y + height) of a picture.
-ImageView Rows(const ImageView& v, int y, int height) {
-    ImageView w = v;
-    w.data = v.Row(y);
-    w.height = height;
-    return w;
-}
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "core/timg.h"
 #include "engine/bitmapops.h"
 #include "engine/halfsize.h"
+#include "engine/imagerows.h"
 #include "output/extrakinds.h"
 
 #include <algorithm>
@@ -70,14 +71,6 @@ bool Fresh(EngineBitmap& b, int width, int height, PixelFormat format) {
         b = EngineBitmap();
         return false;
     }
-}
-
-// The rows [y, y + height) of a picture.
-ImageView Rows(const ImageView& v, int y, int height) {
-    ImageView w = v;
-    w.data = v.Row(y);
-    w.height = height;
-    return w;
 }
 
 } // namespace
