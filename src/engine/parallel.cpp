@@ -1,4 +1,4 @@
-// ParallelFor, the blocking waiter and RunBeside over std::thread.
+// ParallelFor, the blocking waiter, RunBeside and the background job over std::thread.
 #include "engine/parallel.h"
 
 #include <algorithm>
@@ -6,6 +6,7 @@
 #include <exception>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -119,4 +120,43 @@ void RunBeside(const std::function<void()>& job, twaiter& waiter,
     beside.join();
     if (fault) std::rethrow_exception(fault);
     if (watcherFault) std::rethrow_exception(watcherFault);
+}
+
+struct tbackgroundjob::tstate {
+    std::thread thread;
+    std::exception_ptr fault;
+};
+
+tbackgroundjob::tbackgroundjob() = default;
+
+bool tbackgroundjob::Start(std::function<void()> job) {
+    if (state_) return false;
+    auto state = std::make_unique<tstate>();
+    tstate* s = state.get();
+    const int inside = tInside;
+    try {
+        s->thread = std::thread([s, inside, job = std::move(job)] {
+            tInside = inside;
+            try {
+                job();
+            } catch (...) {
+                s->fault = std::current_exception();
+            }
+        });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    state_ = std::move(state);
+    return true;
+}
+
+void tbackgroundjob::Join() {
+    if (!state_ || !state_->thread.joinable()) return;
+    state_->thread.join();
+    if (std::exception_ptr fault = std::exchange(state_->fault, nullptr))
+        std::rethrow_exception(fault);
+}
+
+tbackgroundjob::~tbackgroundjob() {
+    if (state_ && state_->thread.joinable()) state_->thread.join();
 }

@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 // Threads the engine's work may spread over (1 = the calling thread only, the
@@ -55,3 +56,25 @@ private:
 // ended. With no thread to be had, the job runs on the calling thread.
 void RunBeside(const std::function<void()>& job, twaiter& waiter,
                const std::function<void()>& woken = {});
+
+// A job started on a thread of its own that the caller joins later, for work
+// that runs while the caller goes on (a picture decoded ahead). Like
+// RunBeside's, the job's thread counts as the caller's. Join waits for it and
+// passes on its exception; the destructor waits and drops the exception.
+class tbackgroundjob {
+public:
+    tbackgroundjob();
+    ~tbackgroundjob();
+    tbackgroundjob(const tbackgroundjob&) = delete;
+    tbackgroundjob& operator=(const tbackgroundjob&) = delete;
+
+    // Starts `job`; false, with nothing run, when no thread can be had or a
+    // job was started already.
+    bool Start(std::function<void()> job);
+    // Returns once the job has ended (at once when none was started).
+    void Join();
+
+private:
+    struct tstate;
+    std::unique_ptr<tstate> state_;
+};

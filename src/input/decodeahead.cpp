@@ -1,7 +1,8 @@
-// Pictures decoded ahead on a thread of their own.
+// Pictures decoded ahead on a background job of the engine's thread helper.
 #include "input/decodeahead.h"
 
 #include "core/userreport.h"
+#include "engine/parallel.h"
 #include "input/pictureload.h"
 
 #include <QImage>
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 struct tdecodeahead::tstate {
@@ -17,12 +17,13 @@ struct tdecodeahead::tstate {
     std::mutex lock;
     std::condition_variable finished;
     bool done = false;
+    bool failed = false;
     QImage image;
     int bits = 0;
     QString error;
     QString colourProblem;
     LoadStatus status = LoadStatus::Missing;
-    std::thread worker;
+    tbackgroundjob worker;
 };
 
 namespace {
@@ -48,28 +49,34 @@ tdecodeahead::tdecodeahead(const QString& fileName) : state_(std::make_shared<ts
     // The decoders set themselves up once, on the calling thread.
     InitPictureDecoders();
     std::shared_ptr<tstate> s = state_;
-    try {
-        s->worker = std::thread([s] {
-            gAheadThread = true;
-            tsilentreport silent;
-            QImage image;
-            int bits = 0;
-            QString error, colourProblem;
-            LoadStatus status = DecodePictureFile(s->fileName, image, bits, error, &silent, 0,
-                                                  nullptr, &colourProblem);
-            std::lock_guard<std::mutex> guard(s->lock);
-            s->image = std::move(image);
-            s->bits = bits;
-            s->error = error;
-            s->colourProblem = colourProblem;
-            s->status = status;
-            s->done = true;
-            s->finished.notify_all();
-        });
-    } catch (...) {
-        // No thread: the loader decodes the file itself.
-        return;
-    }
+    const bool started = s->worker.Start([s] {
+        gAheadThread = true;
+        tsilentreport silent;
+        QImage image;
+        int bits = 0;
+        QString error, colourProblem;
+        LoadStatus status = LoadStatus::Missing;
+        bool failed = false;
+        try {
+            status = DecodePictureFile(s->fileName, image, bits, error, &silent, 0, nullptr,
+                                       &colourProblem);
+        } catch (...) {
+            // Out of memory, say: the loader decodes the file itself and
+            // meets the failure where it can report it.
+            failed = true;
+        }
+        std::lock_guard<std::mutex> guard(s->lock);
+        s->failed = failed;
+        s->image = std::move(image);
+        s->bits = bits;
+        s->error = error;
+        s->colourProblem = colourProblem;
+        s->status = status;
+        s->done = true;
+        s->finished.notify_all();
+    });
+    // No thread: the loader decodes the file itself.
+    if (!started) return;
     std::lock_guard<std::mutex> guard(gRegistryLock);
     gRegistry.push_back(state_);
 }
@@ -79,7 +86,7 @@ tdecodeahead::~tdecodeahead() {
         std::lock_guard<std::mutex> guard(gRegistryLock);
         gRegistry.erase(std::remove(gRegistry.begin(), gRegistry.end(), state_), gRegistry.end());
     }
-    if (state_->worker.joinable()) state_->worker.join();
+    state_->worker.Join();
 }
 
 bool TakeDecodedAhead(const QString& fileName, QImage& image, int& bits, QString& error,
@@ -98,6 +105,7 @@ bool TakeDecodedAhead(const QString& fileName, QImage& image, int& bits, QString
     if (!s) return false;
     std::unique_lock<std::mutex> guard(s->lock);
     s->finished.wait(guard, [&] { return s->done; });
+    if (s->failed) return false;
     image = std::move(s->image);
     bits = s->bits;
     error = s->error;

@@ -5,6 +5,7 @@
 // the two windows.
 #include "montage/featurematch.h"
 
+#include "engine/parallel.h"
 #include "montage/featurecells.h"
 
 #include <opencv2/calib3d.hpp>
@@ -17,7 +18,6 @@
 #include <cmath>
 #include <exception>
 #include <set>
-#include <thread>
 #include <utility>
 
 #if defined(__GLIBC__)
@@ -50,25 +50,16 @@ cv::Mat Grey(const QImage& image) {
     return grey;
 }
 
-// Runs `other` on a thread of its own and `mine` on this one; an exception of
-// either reaches the caller once both have ended.
+// Runs `other` and `mine` at once on two threads of the engine's helper (one
+// after the other inside another's spread work); an exception of either
+// reaches the caller once both have ended.
 template <typename A, typename B> void BothCores(A other, B mine) {
-    std::exception_ptr fault;
-    std::thread thread([&] {
-        try {
+    ParallelFor(2, 2, [&](int i) {
+        if (i == 0)
+            mine();
+        else
             other();
-        } catch (...) {
-            fault = std::current_exception();
-        }
     });
-    try {
-        mine();
-    } catch (...) {
-        thread.join();
-        throw;
-    }
-    thread.join();
-    if (fault) std::rethrow_exception(fault);
 }
 
 // A full-resolution coordinate of the centre of a reduced pixel coordinate.

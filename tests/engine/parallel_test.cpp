@@ -1,5 +1,5 @@
-// ParallelFor and RunBeside: every index once, the thread count held to,
-// nesting kept inline, the first exception passed on, the waiter's wakes.
+// ParallelFor, RunBeside and the background job: every index once, the thread
+// count held to, nesting kept inline, the first exception passed on, the waits.
 #include "engine/parallel.h"
 
 #include <gtest/gtest.h>
@@ -200,6 +200,54 @@ TEST(RunBeside, WakesTheWaitingThreadAndPassesTheJobsFaultOn) {
     EXPECT_THROW(RunBeside([] { throw std::logic_error("job"); }, waiter, [&] { ++watched; }),
                  std::logic_error);
     EXPECT_EQ(watched, 1); // the end's wake
+}
+
+TEST(BackgroundJob, RunsBesideTheCallerUntilJoinedAndPassesItsFaultOn) {
+    const std::thread::id caller = std::this_thread::get_id();
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool released = false;
+    std::atomic<bool> finished{false};
+    std::thread::id jobThread;
+    {
+        tbackgroundjob job;
+        ASSERT_TRUE(job.Start([&] {
+            jobThread = std::this_thread::get_id();
+            std::unique_lock<std::mutex> lock(mutex);
+            cv.wait(lock, [&] { return released; });
+            finished = true;
+        }));
+        // One job per object.
+        EXPECT_FALSE(job.Start([] {}));
+        // The caller goes on while the job waits for it.
+        EXPECT_FALSE(finished);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            released = true;
+        }
+        cv.notify_all();
+        job.Join();
+        EXPECT_TRUE(finished);
+        EXPECT_NE(jobThread, caller);
+        job.Join(); // again: nothing left to wait for
+    }
+
+    tbackgroundjob failing;
+    ASSERT_TRUE(failing.Start([] { throw std::logic_error("job"); }));
+    EXPECT_THROW(failing.Join(), std::logic_error);
+
+    // Dropped without a join: the destructor waits for the job, its fault
+    // dropped.
+    std::atomic<bool> ran{false};
+    {
+        tbackgroundjob dropped;
+        ASSERT_TRUE(dropped.Start([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ran = true;
+            throw std::logic_error("dropped");
+        }));
+    }
+    EXPECT_TRUE(ran);
 }
 
 } // namespace
