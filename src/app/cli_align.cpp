@@ -11,6 +11,7 @@
 #include "core/stereokinds.h"
 #include "core/viewops.h"
 #include "core/viewpair.h"
+#include "engine/parallel.h"
 #include "input/displayhost.h"
 #include "input/pictureload.h"
 #include "input/viewloader.h"
@@ -27,7 +28,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -529,6 +532,10 @@ int RunAlignCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
 
     LoadCommandSettings(Settings, a.settingsFile, a.noIni);
     ApplyBandOption(a.band, Settings);
+    // Every core, as the windows have them: the right view decodes while the
+    // left one is read, and the views are resampled in bands. Set before any
+    // thread starts.
+    SetEngineThreads(std::max(1, QThread::idealThreadCount()));
     tviewpair pair;
     theadlesshost loadHost(pair, true);
     loadHost.upright = Settings.ReadUpright;
