@@ -18,6 +18,7 @@
 #include "montage/alignment.h"
 #include "montage/autoalign.h"
 #include "montage/fourpoints.h"
+#include "montage/heldpictures.h"
 #include "montage/magnification.h"
 #include "montage/orientation.h"
 #include "montage/perspective.h"
@@ -572,8 +573,10 @@ int RunAlignCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
 
     // The Montage window's logic over a display at zoom 1 without scroll;
     // the long stages of the automatic alignment are said as they end.
-    struct tclidisplay : tplaindisplay {
-        tclidisplay(tviewpair& pair, std::FILE* err) : tplaindisplay(pair), err_(err) {}
+    // The views are never drawn: their resampling is held back until a
+    // matching reads them, and skipped when none does.
+    struct tclidisplay : theldpictures {
+        tclidisplay(tviewpair& pair, std::FILE* err) : theldpictures(pair), err_(err) {}
         void StageDone(const char* stage, double seconds) override {
             if (seconds < kSayAfterSeconds) return;
             std::fprintf(err_, "orvanel-cli align: %s took %.1f s\n", stage, seconds);
