@@ -90,7 +90,14 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 struct trun {
     double seconds = 0;
     double peakMb = 0;
+    // Processor time over all its threads: what the load does not change.
+    double cpuSeconds = 0;
 };
+
+double CpuSeconds(const rusage& u) {
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 
 // The command as a user runs it, in its own process: wall time and peak
 // resident memory.
@@ -117,14 +124,18 @@ trun RunCommand() {
     trun run;
     run.seconds = Seconds(start);
     run.peakMb = usage.ru_maxrss / 1024.0;
+    run.cpuSeconds = CpuSeconds(usage);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) run.seconds = -1;
     return run;
 }
 
 #if ORVANEL_HAVE_OPENCV
-// The plain pipeline, in this process.
-double RunPlain(int* matchCount) {
+// The plain pipeline, in this process (its processor time in `cpuSeconds`
+// when given).
+double RunPlain(int* matchCount, double* cpuSeconds = nullptr) {
     tfiles& f = Files();
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
     const auto start = std::chrono::steady_clock::now();
     const cv::Mat fl = cv::imread(f.left.toStdString(), cv::IMREAD_GRAYSCALE);
     const cv::Mat fr = cv::imread(f.right.toStdString(), cv::IMREAD_GRAYSCALE);
@@ -149,7 +160,11 @@ double RunPlain(int* matchCount) {
     const cv::Mat h = pl.size() >= 4 ? cv::findHomography(pr, pl, cv::RANSAC, 3.0) : cv::Mat();
     benchmark::DoNotOptimize(h.data);
     if (matchCount) *matchCount = int(pl.size());
-    return Seconds(start);
+    const double seconds = Seconds(start);
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    if (cpuSeconds) *cpuSeconds = CpuSeconds(after) - CpuSeconds(before);
+    return seconds;
 }
 #endif
 
@@ -193,12 +208,15 @@ int main(int argc, char** argv) {
     const int rounds = env ? std::max(1, std::atoi(env)) : 3;
     for (int i = 0; i < rounds; ++i) {
         const trun ours = RunCommand();
-        const double plain = RunPlain(nullptr);
+        double plainCpu = 0;
+        const double plain = RunPlain(nullptr, &plainCpu);
         std::fprintf(stderr,
-                     "autoalign round %d: align --do auto %.2f s (peak %.0f MB), plain OpenCV "
-                     "pipeline %.2f s, ratio %.3f, load %s (%u cores)\n",
-                     i + 1, ours.seconds, ours.peakMb, plain,
-                     plain > 0 ? ours.seconds / plain : 0.0, LoadAverage().c_str(),
+                     "autoalign round %d: align --do auto %.2f s (processor %.2f s, peak %.0f "
+                     "MB), plain OpenCV pipeline %.2f s (processor %.2f s), ratio %.3f "
+                     "(processor %.3f), load %s (%u cores)\n",
+                     i + 1, ours.seconds, ours.cpuSeconds, ours.peakMb, plain, plainCpu,
+                     plain > 0 ? ours.seconds / plain : 0.0,
+                     plainCpu > 0 ? ours.cpuSeconds / plainCpu : 0.0, LoadAverage().c_str(),
                      std::thread::hardware_concurrency());
     }
 #endif

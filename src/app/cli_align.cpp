@@ -11,12 +11,14 @@
 #include "core/stereokinds.h"
 #include "core/viewops.h"
 #include "core/viewpair.h"
+#include "engine/parallel.h"
 #include "input/displayhost.h"
 #include "input/pictureload.h"
 #include "input/viewloader.h"
 #include "montage/alignment.h"
 #include "montage/autoalign.h"
 #include "montage/fourpoints.h"
+#include "montage/heldpictures.h"
 #include "montage/magnification.h"
 #include "montage/orientation.h"
 #include "montage/perspective.h"
@@ -27,7 +29,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -529,6 +533,10 @@ int RunAlignCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
 
     LoadCommandSettings(Settings, a.settingsFile, a.noIni);
     ApplyBandOption(a.band, Settings);
+    // Every core, as the windows have them: the right view decodes while the
+    // left one is read, and the views are resampled in bands. Set before any
+    // thread starts.
+    SetEngineThreads(std::max(1, QThread::idealThreadCount()));
     tviewpair pair;
     theadlesshost loadHost(pair, true);
     loadHost.upright = Settings.ReadUpright;
@@ -565,8 +573,10 @@ int RunAlignCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
 
     // The Montage window's logic over a display at zoom 1 without scroll;
     // the long stages of the automatic alignment are said as they end.
-    struct tclidisplay : tplaindisplay {
-        tclidisplay(tviewpair& pair, std::FILE* err) : tplaindisplay(pair), err_(err) {}
+    // The views are never drawn: their resampling is held back until a
+    // matching reads them, and skipped when none does.
+    struct tclidisplay : theldpictures {
+        tclidisplay(tviewpair& pair, std::FILE* err) : theldpictures(pair), err_(err) {}
         void StageDone(const char* stage, double seconds) override {
             if (seconds < kSayAfterSeconds) return;
             std::fprintf(err_, "orvanel-cli align: %s took %.1f s\n", stage, seconds);

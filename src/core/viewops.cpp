@@ -179,20 +179,24 @@ void RestoreOrientation(timg& view) {
     view.autorot = 0;
 }
 
-bool ReduceView(timg& view, double f) {
+namespace {
+
+bool Reduce(timg& view, double f, bool draw) {
     if (!(f > 0) || !std::isfinite(f)) return false;
     const double w = std::trunc(view.bitmap.width() / f);
     const double h = std::trunc(view.bitmap.height() / f);
     if (w > std::numeric_limits<int>::max() || h > std::numeric_limits<int>::max()) return false;
     QImage reduced;
     if (w >= 1 && h >= 1) {
-        if (!Ensure32(view.bitmap)) return false;
+        if (draw && !Ensure32(view.bitmap)) return false;
         reduced = NewViewBitmap(int(w), int(h));
         if (reduced.isNull()) return false;
-        const ImageView src = ReadView(view.bitmap);
-        const ImageView dst = WritableView(reduced);
-        BmpTransformSmooth(src, dst, src.Bounds(), dst.Bounds(), 0, 0, 0, 0, 0, 0, 0, f, 0x000000,
-                           0xFFFFFF, 0);
+        if (draw) {
+            const ImageView src = ReadView(view.bitmap);
+            const ImageView dst = WritableView(reduced);
+            BmpTransformSmooth(src, dst, src.Bounds(), dst.Bounds(), 0, 0, 0, 0, 0, 0, 0, f,
+                               0x000000, 0xFFFFFF, 0);
+        }
     }
     view.bitmap = reduced;
     for (trealpoint& p : view.pt) {
@@ -200,4 +204,14 @@ bool ReduceView(timg& view, double f) {
         p.y /= f;
     }
     return true;
+}
+
+} // namespace
+
+bool ReduceView(timg& view, double f) {
+    return Reduce(view, f, true);
+}
+
+bool ReduceViewUndrawn(timg& view, double f) {
+    return Reduce(view, f, false);
 }

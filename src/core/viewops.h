@@ -52,3 +52,6 @@ void RestoreOrientation(timg& view);
 // changes nothing when f is not a positive finite number or the new picture
 // cannot be allocated.
 bool ReduceView(timg& view, double f);
+// The same for a picture that nothing reads before it is made again: it
+// takes its new size, its pixels are left undrawn.
+bool ReduceViewUndrawn(timg& view, double f);

@@ -4,6 +4,7 @@
 
 #include "core/runflags.h"
 #include "core/settings.h"
+#include "core/viewops.h"
 #include "engine/transform.h"
 
 #include <cmath>
@@ -67,6 +68,10 @@ void talignhost::ResetViews() {
     Pair().ImgRight.Reset();
     ReapplyZoom();
     Settings.VisuCurrent = true;
+}
+
+bool talignhost::ReduceViewPicture(timg& view, double factor) {
+    return ReduceView(view, factor);
 }
 
 timg& CurrentView(talignhost& host) {

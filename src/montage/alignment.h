@@ -88,6 +88,13 @@ public:
     // Both views read again from their files after the stereo kind, keeping
     // their parameters.
     virtual void ReloadViews() = 0;
+    // The magnification's resampling of a view's picture by `factor`, its
+    // points with it (ReduceView): false, nothing changed, when it cannot be
+    // held.
+    virtual bool ReduceViewPicture(timg& view, double factor);
+    // Called before the views' pixels are read: a host that held back their
+    // resampling or their reading again makes them now.
+    virtual void ReadyPictures() {}
 
     // The crop modes as the stereo window uses them: the remembered mode run
     // again after the views moved, and "Découpe automatique".

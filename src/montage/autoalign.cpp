@@ -153,6 +153,7 @@ bool MatchPairWaiting(talignhost& host, tpairfit& fit, QString& error,
     // the matches fix it.
     const double leftFocal = options.perspective ? CameraFocal(pair.ImgLeft) : 0;
     const double rightFocal = options.perspective ? CameraFocal(pair.ImgRight) : 0;
+    host.ReadyPictures();
     // Shared copies: the window may change the views while the worker reads.
     const QImage left = pair.ImgLeft.bitmap, right = pair.ImgRight.bitmap;
     if (left.isNull() || right.isNull() || left.width() < 16 || left.height() < 16 ||

@@ -6,11 +6,11 @@
 #include "montage/featurematch.h"
 
 #include "engine/parallel.h"
+#include "montage/descriptorpairs.h"
 #include "montage/featurecells.h"
 
 #include <opencv2/calib3d.hpp>
 #include <opencv2/core.hpp>
-#include <opencv2/features2d.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -73,38 +73,53 @@ constexpr float kSamePlace = 1.5f;
 // Neighbours asked for when looking for the nearest one elsewhere.
 constexpr int kNeighbours = 4;
 
-// The feature of `keys` nearest to the query when it is closer than `ratio`
-// times the nearest one elsewhere (a repeated pattern offers several places
-// alike: none of them is the match); -1 otherwise.
-int UniqueNearest(const std::vector<cv::DMatch>& m, const std::vector<cv::KeyPoint>& keys,
+// The feature of `keys` nearest to row `row` of `near` when it is closer than
+// `ratio` times the nearest one elsewhere (a repeated pattern offers several
+// places alike: none of them is the match); -1 otherwise.
+int UniqueNearest(const tneighbours& near, int row, const std::vector<cv::KeyPoint>& keys,
                   double ratio) {
-    if (m.empty()) return -1;
-    const cv::Point2f at = keys[size_t(m[0].trainIdx)].pt;
-    for (size_t k = 1; k < m.size(); ++k) {
-        const cv::Point2f d = keys[size_t(m[k].trainIdx)].pt - at;
+    const int count = near.Count(row);
+    if (count == 0) return -1;
+    const int* index = near.Indices(row);
+    const float* distance = near.Distances(row);
+    const cv::Point2f at = keys[size_t(index[0])].pt;
+    for (int k = 1; k < count; ++k) {
+        const cv::Point2f d = keys[size_t(index[k])].pt - at;
         if (d.dot(d) <= kSamePlace * kSamePlace) continue;
-        return m[0].distance < ratio * m[k].distance ? m[0].trainIdx : -1;
+        return distance[0] < ratio * distance[k] ? index[0] : -1;
     }
     // Every neighbour asked for stands at the one place: the last of them is
     // nearer than any rival, which must pass it.
-    if (int(m.size()) < kNeighbours) return m[0].trainIdx;
-    return m[0].distance < ratio * m.back().distance ? m[0].trainIdx : -1;
+    if (count < kNeighbours) return index[0];
+    return distance[0] < ratio * distance[count - 1] ? index[0] : -1;
 }
 
-// The matches whose features are each other's unique nearest neighbour.
+tdescriptorrows Rows(const cv::Mat& descriptors) {
+    tdescriptorrows d;
+    if (descriptors.empty() || descriptors.type() != CV_32F) return d;
+    d.data = descriptors.ptr<float>();
+    d.rows = descriptors.rows;
+    d.cols = descriptors.cols;
+    d.stride = descriptors.step1();
+    return d;
+}
+
+// The matches whose features are each other's unique nearest neighbour; the
+// distances between them are computed once, on both cores.
 std::vector<std::pair<int, int>> PairFeatures(const tfeatures& l, const tfeatures& r,
                                               double ratio) {
     std::vector<std::pair<int, int>> pairs;
-    if (l.keys.size() < 2 || r.keys.size() < 2) return pairs;
-    cv::BFMatcher matcher(cv::NORM_L2);
-    std::vector<std::vector<cv::DMatch>> forward, backward;
-    BothCores([&] { matcher.knnMatch(r.descriptors, l.descriptors, backward, kNeighbours); },
-              [&] { matcher.knnMatch(l.descriptors, r.descriptors, forward, kNeighbours); });
-    for (size_t li = 0; li < forward.size(); ++li) {
-        const int ri = UniqueNearest(forward[li], r.keys, ratio);
-        if (ri < 0 || size_t(ri) >= backward.size()) continue;
-        if (UniqueNearest(backward[size_t(ri)], l.keys, ratio) != int(li)) continue;
-        pairs.emplace_back(int(li), ri);
+    const tdescriptorrows dl = Rows(l.descriptors), dr = Rows(r.descriptors);
+    if (l.keys.size() < 2 || r.keys.size() < 2 || dl.rows != int(l.keys.size()) ||
+        dr.rows != int(r.keys.size()))
+        return pairs;
+    tneighbours forward, backward;
+    NearestBothWays(dl, dr, kNeighbours, 2, forward, backward);
+    for (int li = 0; li < int(l.keys.size()); ++li) {
+        const int ri = UniqueNearest(forward, li, r.keys, ratio);
+        if (ri < 0) continue;
+        if (UniqueNearest(backward, ri, l.keys, ratio) != li) continue;
+        pairs.emplace_back(li, ri);
     }
     return pairs;
 }

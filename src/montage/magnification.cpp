@@ -95,7 +95,7 @@ bool ApplyMagnification(talignhost& host, bool distanceMode) {
     const double scale = current.scale;
     bool applied = ReductionAllowed(current, scale);
     // A factor of exactly 1 leaves the picture as read.
-    if (applied && scale != 1.0) applied = ReduceView(current, scale);
+    if (applied && scale != 1.0) applied = host.ReduceViewPicture(current, scale);
     if (!applied) {
         pair.ImgLeft.scale = 1.0;
         pair.ImgRight.scale = 1.0;
@@ -121,7 +121,7 @@ void CancelMagnification(talignhost& host) {
         // dz is positive wherever it came from: the parameter file refuses
         // any other, and so does the application above.
         if (v->dz == 1 || !(v->dz > 0)) continue;
-        if (!ReduceView(*v, 1 / v->dz)) {
+        if (!host.ReduceViewPicture(*v, 1 / v->dz)) {
             // The enlarged picture could not be held: the reload below brings
             // the picture back from its file, the points must match it.
             for (trealpoint& p : v->pt) {
