@@ -100,7 +100,11 @@ bool PoseConsensus(tprepared& p, const tkeystoneinput& in, tconsensus& c) {
     if (!(lo < hi)) return PoseConsensusAt(p, in, c);
     const double focal = lo + (hi - lo) * loLog / (loLog - hiLog);
     tprepared q;
-    if (!std::isfinite(at(focal, q, c))) return PoseConsensusAt(p, in, c);
+    // A magnification still off by more than this there crossed 1 by a
+    // jump from one solution to another, not along one: no focal length
+    // is found.
+    constexpr double kMaxLogMagnification = 0.005;
+    if (!(std::abs(at(focal, q, c)) <= kMaxLogMagnification)) return PoseConsensusAt(p, in, c);
     p = std::move(q);
     return true;
 }
