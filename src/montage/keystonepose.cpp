@@ -62,8 +62,11 @@ bool PoseConsensusAt(const tprepared& p, const tkeystoneinput& in, tconsensus& c
 // trade against it), but one camera moved between two shots sees a detail
 // at one size in both once they are square to the base line, which only
 // the true focal length gives; the one whose magnification is nearest 1 is
-// taken (the magnification falls as the focal length grows). `p` takes the
-// focal length used. False when no pose stands.
+// taken. The magnification falls as the focal length grows with the views
+// in one order and rises in the other: between the first two of a coarse
+// scan where it crosses 1 either way, the line through them is taken (the
+// matches fix the focal length far more loosely than a finer search would
+// tell). `p` takes the focal length used. False when no pose stands.
 bool PoseConsensus(tprepared& p, const tkeystoneinput& in, tconsensus& c) {
     const bool known = in.leftFocal > 0 || in.rightFocal > 0;
     const bool alike = p.g.wl == p.g.wr && p.g.hl == p.g.hr;
@@ -75,28 +78,33 @@ bool PoseConsensus(tprepared& p, const tkeystoneinput& in, tconsensus& c) {
             q.features[i] = Features(in.matches[i], q.g, q.scale);
         return PoseConsensusAt(q, in, t) ? std::log(t.model.Scale()) : NAN;
     };
-    // From half the usual guess to one and a half times it, then between
-    // the two that straddle a magnification of 1.
+    // From half the usual guess to one and a half times it.
     const double guess = p.g.fl;
     double lo = NAN, hi = NAN, loLog = NAN, hiLog = NAN;
-    for (int k = 0; k <= 10; ++k) {
+    double last = NAN, lastLog = NAN;
+    for (int k = 0; k <= 10 && std::isnan(hi); ++k) {
         const double focal = guess * (0.5 + 0.1 * k);
         tprepared q;
         tconsensus t;
         const double l = at(focal, q, t);
         if (!std::isfinite(l)) continue;
-        if (l >= 0) {
-            lo = focal;
-            loLog = l;
-        } else if (std::isnan(hi)) {
+        if (std::isfinite(lastLog) && (lastLog >= 0) != (l >= 0)) {
+            lo = last;
+            loLog = lastLog;
             hi = focal;
             hiLog = l;
         }
+        last = focal;
+        lastLog = l;
     }
     if (!(lo < hi)) return PoseConsensusAt(p, in, c);
     const double focal = lo + (hi - lo) * loLog / (loLog - hiLog);
     tprepared q;
-    if (!std::isfinite(at(focal, q, c))) return PoseConsensusAt(p, in, c);
+    // A magnification still off by more than this there crossed 1 by a
+    // jump from one solution to another, not along one: no focal length
+    // is found.
+    constexpr double kMaxLogMagnification = 0.005;
+    if (!(std::abs(at(focal, q, c)) <= kMaxLogMagnification)) return PoseConsensusAt(p, in, c);
     p = std::move(q);
     return true;
 }

@@ -56,10 +56,36 @@ QString Data() {
 
 } // namespace
 
-// Not yet: the pair is levelled at every size and either way round, but the
-// focal length its pose is found with (no camera gives one) moves with the
-// picture's size and the views' order, and the degrees of keystone with it
-// (-11.8 to -13.9 at 1200 to 1600 px, 24.2 swapped).
+TEST(KeystoneStability, RunAgainOnItsParameterFileNothingMoves) {
+    if (Data().isEmpty()) GTEST_SKIP() << "ORVANEL_TESTDATA not set";
+    const QString l = Data() + "/handheld_vase_L.jpg", r = Data() + "/handheld_vase_R.jpg";
+    QTemporaryDir dir;
+    const tfound base = Auto({"--left", l, "--right", r}, dir.filePath("base.prm"));
+    ASSERT_TRUE(base.ok) << base.line.toStdString();
+    // The matching sees the pictures as read, not as the first run left
+    // them turned, magnified and corrected.
+    const tfound again = Auto({"--prm", dir.filePath("base.prm")}, dir.filePath("again.prm"));
+    ASSERT_TRUE(again.ok) << again.line.toStdString();
+    EXPECT_NEAR(again.rotation, base.rotation, 0.02) << again.line.toStdString();
+    EXPECT_NEAR(again.yaw, base.yaw, 0.02);
+    EXPECT_NEAR(again.pitch, base.pitch, 0.02);
+    const tinifile a(dir.filePath("base.prm")), b(dir.filePath("again.prm"));
+    EXPECT_NEAR(a.ReadFloat("Right", "rot", 0), b.ReadFloat("Right", "rot", 1), 0.02 * M_PI / 180);
+}
+
+// Not reachable on this pair: it is levelled at every size and either way
+// round, but no camera gives its focal length and its matches hardly fix
+// one. Its cameras turned about axes nearly upright (0.3 degree of relative
+// pitch, 1 of roll), so their optical axes nearly meet, where two views say
+// almost nothing of a focal length they share. With the magnification left
+// free the vertical residuals do not fix it at all (standard error of its
+// logarithm about 4); held at 1, 3 % at 1600 px wide (4 % at 1200, 13 % at
+// 2400), and the relative yaw moves by 1.2 degree for 10 % of focal
+// length: 0.4 degree of standard error, against 0.1 asked. Swapped, the
+// matches settle in another solution (roll -8 degrees, standard error of
+// the yaw 4.7 degrees). Even with the focal length held at 1.2 times the
+// width, the yaw moves by 0.8 degree between the sizes. Enlarged to 4000
+// and 6000 px, the pair is refused (no reliable matches).
 TEST(KeystoneStability, DISABLED_HandHeldPairGivesOneAnswer) {
     if (Data().isEmpty()) GTEST_SKIP() << "ORVANEL_TESTDATA not set";
     const QString l = Data() + "/handheld_vase_L.jpg", r = Data() + "/handheld_vase_R.jpg";
@@ -73,15 +99,6 @@ TEST(KeystoneStability, DISABLED_HandHeldPairGivesOneAnswer) {
     EXPECT_NEAR(swapped.rotation, -base.rotation, 0.1) << swapped.line.toStdString();
     EXPECT_NEAR(swapped.yaw, -base.yaw, 0.1) << swapped.line.toStdString();
     EXPECT_NEAR(swapped.pitch, -base.pitch, 0.1) << swapped.line.toStdString();
-
-    // Run again on its own parameter file: nothing moves.
-    const tfound again = Auto({"--prm", dir.filePath("base.prm")}, dir.filePath("again.prm"));
-    ASSERT_TRUE(again.ok) << again.line.toStdString();
-    EXPECT_NEAR(again.rotation, base.rotation, 0.02) << again.line.toStdString();
-    EXPECT_NEAR(again.yaw, base.yaw, 0.02);
-    EXPECT_NEAR(again.pitch, base.pitch, 0.02);
-    const tinifile a(dir.filePath("base.prm")), b(dir.filePath("again.prm"));
-    EXPECT_NEAR(a.ReadFloat("Right", "rot", 0), b.ReadFloat("Right", "rot", 1), 0.02 * M_PI / 180);
 
     // Any size from 1200 to 6000 px wide.
     const QImage li(l), ri(r);

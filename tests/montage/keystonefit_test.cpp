@@ -73,6 +73,10 @@ struct trig {
     // How much lower the right camera stands than the left one, in units
     // of the scene (the base line is 0.3 long).
     double rise = 0;
+    // How far ahead of the left camera the right one stands.
+    double forward = 0;
+    // Both cameras' focal length, in pixels of the left picture.
+    double focal = kFocal;
 };
 
 struct tscene {
@@ -89,16 +93,17 @@ struct tcameras {
     tmat left, right; // world to camera
     double fl, fr;
     int rightWidth, rightHeight;
-    double rise;
+    double rise, forward;
 };
 
 tcameras Cameras(const trig& r) {
     tcameras c;
-    c.fl = kFocal;
-    c.fr = kFocal * r.focalRatio * r.rightSize;
+    c.fl = r.focal;
+    c.fr = r.focal * r.focalRatio * r.rightSize;
     c.rightWidth = int(std::lround(kWidth * r.rightSize));
     c.rightHeight = int(std::lround(kHeight * r.rightSize));
     c.rise = r.rise;
+    c.forward = r.forward;
     if (r.leftStraight) {
         c.left = Yaw(0);
         c.right = (Roll(r.roll) * Pitch(r.pitch) * Yaw(r.yaw)).T();
@@ -119,8 +124,8 @@ bool Project(const tmat& cam, double f, int w, int h, const tvec& p, double& x, 
 
 bool MatchOf(const tcameras& c, const tvec& p, tpointmatch& m) {
     return Project(c.left, c.fl, kWidth, kHeight, p, m.xl, m.yl) &&
-           Project(c.right, c.fr, c.rightWidth, c.rightHeight, {p.x - 0.3, p.y - c.rise, p.z}, m.xr,
-                   m.yr);
+           Project(c.right, c.fr, c.rightWidth, c.rightHeight,
+                   {p.x - 0.3, p.y - c.rise, p.z - c.forward}, m.xr, m.yr);
 }
 
 // A point seen at (x, y) of the straight left view at depth z.
@@ -588,4 +593,36 @@ TEST(KeystoneFit, ACameraStandingLowerIsLevelledByACommonRoll) {
     tkeystoneresult fit;
     ASSERT_TRUE(FitKeystone(level, fit));
     EXPECT_EQ(fit.commonRollDegrees, 0);
+}
+
+TEST(KeystoneFit, WithoutAFocalLengthTheViewsSwappedFindTheSameOne) {
+    // The left camera a step ahead of the right one as well as aside, the
+    // right one turned towards it (the base line leaning 20 degrees in
+    // depth), no camera giving the focal length: the fit finds the one that
+    // leaves the views at one size once square to the base line, whichever
+    // view comes first (the magnification falls as the focal length grows
+    // in one order, rises in the other). The true one, 2800 px, is not the
+    // guess of 1.2 x 3000. Clean matches: each order within half a percent
+    // of it, the turns opposite within a tenth of a degree (a percent of
+    // focal length moves the yaw by about an eighth of a degree here).
+    const struct { double yaw, forward; } cases[] = {{-12, -0.11}, {12, 0.11}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.yaw);
+        trig rig{"a step aside and back", c.yaw, 0.5, 0.5, 1, true, 4, 15};
+        rig.forward = c.forward;
+        rig.focal = 2800;
+        tscene s = Scene(rig, 7, true);
+        s.in.leftFocal = s.in.rightFocal = 0;
+        tkeystoneresult ahead, back;
+        ASSERT_TRUE(FitKeystone(s.in, ahead));
+        ASSERT_TRUE(FitKeystone(Swapped(s.in), back));
+        std::printf("yaw %+.0f: focal %.1f / %.1f, yaw %+.3f / %+.3f, pitch %+.3f / %+.3f\n", c.yaw,
+                    ahead.left.focal, back.left.focal, ahead.yawDegrees, back.yawDegrees,
+                    ahead.pitchDegrees, back.pitchDegrees);
+        EXPECT_NEAR(ahead.left.focal, 2800, 14);
+        EXPECT_NEAR(back.left.focal, 2800, 14);
+        EXPECT_NEAR(ahead.yawDegrees, c.yaw, 0.1);
+        EXPECT_NEAR(back.yawDegrees, -ahead.yawDegrees, 0.1);
+        EXPECT_NEAR(back.pitchDegrees, -ahead.pitchDegrees, 0.1);
+    }
 }
