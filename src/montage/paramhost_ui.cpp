@@ -40,7 +40,7 @@ QString tformparamhost::AskOpenParamName(const QString& startFolder, const QStri
 }
 
 void tformparamhost::AskRedirectFolders(const QString& leftFolder, const QString& rightFolder) {
-    auto* dialog = qobject_cast<TFormRepOpenImg*>(AppWindows.FormRepOpenImg);
+    TFormRepOpenImg* dialog = AppWindows.Redirection();
     if (!dialog) return;
     dialog->SetRedirectFields(leftFolder, rightFolder);
     dialog->exec();

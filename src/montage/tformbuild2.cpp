@@ -65,6 +65,9 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <stdexcept>
+#include <string>
+
 namespace {
 
 QChar decimalPoint() {
@@ -94,18 +97,15 @@ TFormBuild2::TFormBuild2()
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(2);
     setCentralWidget(central);
-    BuildToolBars(central);
+    BuildToolBars(central, layout);
     BuildTabs();
     layout->addWidget(PageControl1, 1);
     layout->addWidget(ToolBarInfo);
     // Read-outs this window rebuilds in the interface's language (from the
     // run-time texts): a language file carries no text of theirs.
-    for (QWidget* readout :
-         {static_cast<QWidget*>(LabelVisu), static_cast<QWidget*>(StaticTextRotation),
-          static_cast<QWidget*>(StaticTextExtra), static_cast<QWidget*>(StaticTextdZoom),
-          static_cast<QWidget*>(LabelAutoWin), static_cast<QWidget*>(StaticTextAuto),
-          static_cast<QWidget*>(StaticTextDisparity),
-          static_cast<QWidget*>(StaticTextMagnification)})
+    for (QLabel* readout :
+         {LabelVisu, StaticTextRotation, StaticTextExtra, StaticTextdZoom, LabelAutoWin,
+          StaticTextAuto, StaticTextDisparity, StaticTextMagnification})
         if (readout) readout->setProperty("lngRuntime", true);
     BindCommands();
     ConnectDisplay();
@@ -221,7 +221,8 @@ void TFormBuild2::BuildMenus() {
 
 void TFormBuild2::Bind(const char* name, std::function<void()> handler) {
     QAction* a = Action(QString::fromUtf8(name));
-    if (!a) return;
+    if (!a) throw std::invalid_argument(std::string("no menu item named ") + name);
+    if (handlers_.contains(a)) throw std::invalid_argument(std::string("bound twice: ") + name);
     handlers_.insert(a, std::move(handler));
     connect(a, &QAction::triggered, this, [this, a] { RunAction(a); });
 }
@@ -534,9 +535,8 @@ void TFormBuild2::ApplyToolButtonStates() {
 void TFormBuild2::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     // The Geometry dialog is created after this window and acts through it.
-    if (auto* g = qobject_cast<TFormGeometry*>(AppWindows.FormGeometry)) g->SetHost(&host_);
-    if (auto* r = qobject_cast<TFormRearWindowing*>(AppWindows.FormRearWindowing))
-        r->SetHost(&host_);
+    if (TFormGeometry* g = AppWindows.Geometry()) g->SetHost(&host_);
+    if (TFormRearWindowing* r = AppWindows.RearWindowing()) r->SetHost(&host_);
     // The display's status bar comes back to the scratch point: Lock pressed,
     // its caption and two zero values.
     if (TFormMain* main = AppWindows.FormMain) main->Display.ShowPointerStatus(nullptr, 0, 0, 0, 0);
