@@ -2,66 +2,21 @@
 // them, and the commands of their buttons.
 #include "montage/tformbuild2.h"
 
-#include "aids/tformzoom.h"
-#include "core/desktoplayout.h"
-#include "core/freetexts.h"
-#include "core/helpfile.h"
-#include "core/programhooks.h"
-#include "core/qimageview.h"
 #include "core/runflags.h"
 #include "core/settings.h"
-#include "display/displaystate.h"
 #include "display/tformmain.h"
-#include "engine/bitmapops.h"
-#include "input/pictureload.h"
-#include "input/tsepardialog.h"
-#include "input/viewloader.h"
-#include "lists/tformrepopenimg.h"
 #include "montage/flowbar_ui.h"
-#include "montage/helpfile_ui.h"
-#include "montage/imagehandoff.h"
 #include "montage/infotexts.h"
-#include "montage/magnification.h"
-#include "montage/mainmenu.h"
-#include "montage/manualmoves.h"
 #include "montage/montagecontrols_ui.h"
-#include "montage/narrowtabs_ui.h"
-#include "montage/orientation.h"
-#include "montage/paramhost_ui.h"
-#include "montage/perspectivefields_ui.h"
 #include "montage/programwindows_ui.h"
-#include "montage/taboutbox.h"
-#include "montage/tformgeometry.h"
-#include "montage/windowlist_ui.h"
-#include "output/savepass.h"
-#include "output/sourceframe.h"
 
 #include <QActionGroup>
-#include <QApplication>
-#include <QButtonGroup>
-#include <QCloseEvent>
-#include <QComboBox>
-#include <QCoreApplication>
-#include <QDesktopServices>
-#include <QDir>
-#include <QGroupBox>
-#include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
-#include <QMenuBar>
-#include <QMessageBox>
-#include <QProcess>
-#include <QRadioButton>
-#include <QScreen>
 #include <QScrollBar>
-#include <QTabWidget>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 namespace {
 

@@ -2,37 +2,21 @@
 // tables, the menus' check marks, and the steps the tabs lead through.
 #include "montage/tformbuild2.h"
 
-#include "core/helpfile.h"
-#include "core/programhooks.h"
 #include "core/runflags.h"
 #include "core/settings.h"
 #include "display/tformmain.h"
-#include "input/tsepardialog.h"
-#include "input/viewloader.h"
-#include "lists/tformrepopenimg.h"
 #include "montage/cropcommands_ui.h"
-#include "montage/exchange_ui.h"
-#include "montage/flowbar_ui.h"
-#include "montage/fullscreen_ui.h"
-#include "montage/helpfile_ui.h"
-#include "montage/infotexts.h"
 #include "montage/listcommands_ui.h"
-#include "montage/manualmoves.h"
-#include "montage/paramhost_ui.h"
 #include "montage/perspectivefields_ui.h"
 #include "montage/programwindows_ui.h"
-#include "montage/taboutbox.h"
-#include "montage/tformpt.h"
 
 #include <QActionGroup>
-#include <QSet>
-
-#include <QDialog>
 #include <QMenu>
 #include <QRadioButton>
-#include <QScrollBar>
+#include <QSet>
 #include <QTabWidget>
 #include <QToolButton>
+
 #include <map>
 #include <stdexcept>
 #include <string>
