@@ -9,7 +9,9 @@
 #include "montage/tformbuild2.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QSet>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 
@@ -71,6 +73,25 @@ TEST_F(MontageTables, EveryCommandNamesAMenuItemOnceAndEnablesIt) {
     }
     for (const trememberedmenu& r : TFormBuild2::RememberedTable())
         EXPECT_NE(form->Submenu(QString::fromUtf8(r.menu)), nullptr) << r.menu;
+}
+
+// The parameter-file items sit in the remembered "Ouvrir..." submenu and
+// carry commands of their own: one choice opens one file dialog.
+TEST_F(MontageTables, AnItemWithItsOwnCommandInARememberedSubmenuRunsOnce) {
+    for (const char* name : {"MenuFile_OpenParams", "MenuFile_ApplyParams"}) {
+        int shown = 0;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&shown] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                ++shown;
+                modal->close();
+            }
+        });
+        closer.start(20);
+        form->Action(QString::fromUtf8(name))->trigger();
+        closer.stop();
+        EXPECT_EQ(shown, 1) << name;
+    }
 }
 
 TEST_F(MontageTables, EveryTabControlIsBuiltUnderItsName) {
