@@ -15,6 +15,8 @@
 
 #include <QFileDialog>
 
+#include <optional>
+
 void tformparamhost::ViewsReset() {
     form_.ResetViews();
 }
@@ -71,8 +73,15 @@ void tformparamhost::EndBusy() {
 }
 
 tformparamhost& AppParamHost() {
-    static tformparamhost host(*AppWindows.FormMain);
-    return host;
+    // Over the display window of the moment: a host kept over a window
+    // deleted since (the window tests make several) would reach freed memory.
+    static std::optional<tformparamhost> host;
+    static TFormMain* boundTo = nullptr;
+    if (!host || boundTo != AppWindows.FormMain) {
+        host.emplace(*AppWindows.FormMain);
+        boundTo = AppWindows.FormMain;
+    }
+    return *host;
 }
 
 bool OpenParamFileWithImages(const QString& fileName) {

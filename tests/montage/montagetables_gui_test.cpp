@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPointer>
 #include <QSet>
 #include <QTimer>
 #include <QToolButton>
@@ -75,19 +76,37 @@ TEST_F(MontageTables, EveryCommandNamesAMenuItemOnceAndEnablesIt) {
         EXPECT_NE(form->Submenu(QString::fromUtf8(r.menu)), nullptr) << r.menu;
 }
 
+TEST(MontageTablesAlone, WithoutTheDisplayWindowOnlyItsCommandsStayDisabled) {
+    const tsettings saved = Settings;
+    Settings = tsettings();
+    AppWindows = tappwindows();
+    {
+        TFormBuild2 form;
+        for (const tcommand& c : TFormBuild2::CommandTable()) {
+            QAction* a = form.Action(QString::fromUtf8(c.name));
+            ASSERT_NE(a, nullptr) << c.name;
+            EXPECT_EQ(a->isEnabled(), c.need == tneed::Always) << c.name;
+        }
+    }
+    AppWindows = tappwindows();
+    Settings = saved;
+}
+
 // The parameter-file items sit in the remembered "Ouvrir..." submenu and
 // carry commands of their own: one choice opens one file dialog.
 TEST_F(MontageTables, AnItemWithItsOwnCommandInARememberedSubmenuRunsOnce) {
     for (const char* name : {"MenuFile_OpenParams", "MenuFile_ApplyParams"}) {
         int shown = 0;
+        QPointer<QWidget> last;
         QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, [&shown] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                ++shown;
-                modal->close();
-            }
+        QObject::connect(&closer, &QTimer::timeout, [&shown, &last] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal == last) return;
+            ++shown;
+            last = modal;
+            QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
         });
-        closer.start(20);
+        closer.start(250);
         form->Action(QString::fromUtf8(name))->trigger();
         closer.stop();
         EXPECT_EQ(shown, 1) << name;
