@@ -75,7 +75,7 @@ void CreateWindows() {
     // List entries are shown in the display window.
     diaporama->SetDisplay(&ListDisplay());
     diaporama->ShowRedirection = [] {
-        if (auto* d = qobject_cast<TFormRepOpenImg*>(AppWindows.FormRepOpenImg)) d->exec();
+        if (TFormRepOpenImg* d = AppWindows.Redirection()) d->exec();
     };
     a.FormDiaporama = diaporama;
     a.FormList = new TFormList(*diaporama);
@@ -93,14 +93,13 @@ void CreateWindows() {
     auto* sorter = new TFormDirImg();
     // The sorter's "Ok" fills the list window with its pairs.
     sorter->OnPairs = [](const QStringList& left, const QStringList& right) {
-        if (auto* list = qobject_cast<TFormList*>(AppWindows.FormList))
-            list->TakePairs(left, right);
+        if (TFormList* list = AppWindows.List()) list->TakePairs(left, right);
     };
     a.FormDirImg = sorter;
 
     // The batch saves each entry through the save dialog.
     static std::unique_ptr<tsavedialogbatch> batchSaver;
-    batchSaver = std::make_unique<tsavedialogbatch>(static_cast<TFormSave*>(a.FormSave));
+    batchSaver = std::make_unique<tsavedialogbatch>(a.Save());
     SetBatchSaver(batchSaver.get());
     // The French the windows were built with, to go back to.
     RememberBuiltInLanguage();
@@ -112,7 +111,7 @@ void DestroyWindows() {
     SetSeparationDialog(nullptr);
     SetBatchSaver(nullptr);
     // A slideshow or batch still running must not tick into deleted windows.
-    if (auto* d = qobject_cast<TFormDiaporama*>(AppWindows.FormDiaporama)) {
+    if (TFormDiaporama* d = AppWindows.Slideshow()) {
         gBusy = false;
         d->StopTimer();
     }

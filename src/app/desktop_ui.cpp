@@ -57,7 +57,7 @@ void ArrangeDesktopWindows() {
         if (Settings.ZoomVisible) {
             Settings.ZoomSize = 150;
             place(a.FormZoom, l.magnifier);
-            if (auto* zoom = qobject_cast<TFormZoom*>(a.FormZoom)) zoom->ZoomResize();
+            if (TFormZoom* zoom = a.Zoom()) zoom->ZoomResize();
             a.FormZoom->show();
             a.FormZoom->raise();
         } else {

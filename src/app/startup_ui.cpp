@@ -71,7 +71,7 @@ void StartProgram(const QStringList& args) {
     LoadSettings(Settings, windows, AppSettingsEnv(), args);
     // The JPEG options window starts from its defaults, with the subsampling
     // flags the settings keep; its controls show what JpegDefaults holds.
-    if (auto* options = qobject_cast<TFormOpJpeg*>(AppWindows.FormOpJpeg))
+    if (TFormOpJpeg* options = AppWindows.JpegOptions())
         options->ResetJpegOptions();
     else
         ResetJpegOptions(JpegDefaults, Settings.JpegHSampling, Settings.JpegVSampling);

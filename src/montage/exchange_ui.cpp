@@ -137,7 +137,7 @@ void CaptureClipboard() {
 }
 
 bool AskDragDropOptions() {
-    auto* dialog = qobject_cast<TFormDragDropOptions*>(AppWindows.FormDragDropOptions);
+    TFormDragDropOptions* dialog = AppWindows.DragDropOptions();
     return dialog && dialog->Ask();
 }
 

@@ -57,7 +57,7 @@ public:
 };
 
 TFormDiaporama* Diaporama() {
-    return qobject_cast<TFormDiaporama*>(AppWindows.FormDiaporama);
+    return AppWindows.Slideshow();
 }
 
 void Present(QWidget* w) {

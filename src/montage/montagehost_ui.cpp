@@ -98,8 +98,7 @@ void tmontagehost::ShowOrientationCodes(const QString& left, const QString& righ
 }
 
 void tmontagehost::ShowFactorText(const QString& text) {
-    if (auto* geometry = qobject_cast<TFormGeometry*>(AppWindows.FormGeometry))
-        geometry->ShowFactorText(text);
+    if (TFormGeometry* geometry = AppWindows.Geometry()) geometry->ShowFactorText(text);
 }
 
 void tmontagehost::ProcessEvents() {

@@ -15,6 +15,8 @@
 
 #include <QFileDialog>
 
+#include <optional>
+
 void tformparamhost::ViewsReset() {
     form_.ResetViews();
 }
@@ -40,7 +42,7 @@ QString tformparamhost::AskOpenParamName(const QString& startFolder, const QStri
 }
 
 void tformparamhost::AskRedirectFolders(const QString& leftFolder, const QString& rightFolder) {
-    auto* dialog = qobject_cast<TFormRepOpenImg*>(AppWindows.FormRepOpenImg);
+    TFormRepOpenImg* dialog = AppWindows.Redirection();
     if (!dialog) return;
     dialog->SetRedirectFields(leftFolder, rightFolder);
     dialog->exec();
@@ -71,8 +73,15 @@ void tformparamhost::EndBusy() {
 }
 
 tformparamhost& AppParamHost() {
-    static tformparamhost host(*AppWindows.FormMain);
-    return host;
+    // Over the display window of the moment: a host kept over a window
+    // deleted since (the window tests make several) would reach freed memory.
+    static std::optional<tformparamhost> host;
+    static TFormMain* boundTo = nullptr;
+    if (!host || boundTo != AppWindows.FormMain) {
+        host.emplace(*AppWindows.FormMain);
+        boundTo = AppWindows.FormMain;
+    }
+    return *host;
 }
 
 bool OpenParamFileWithImages(const QString& fileName) {

@@ -2,68 +2,42 @@
 // pair selection, information texts, popup copies and window events.
 #include "montage/tformbuild2.h"
 
-#include "aids/tformzoom.h"
-#include "core/desktoplayout.h"
 #include "core/freetexts.h"
-#include "core/helpfile.h"
 #include "core/programhooks.h"
-#include "core/qimageview.h"
 #include "core/runflags.h"
 #include "core/settings.h"
 #include "display/displaystate.h"
 #include "display/tformmain.h"
-#include "engine/bitmapops.h"
-#include "input/pictureload.h"
-#include "input/tsepardialog.h"
 #include "input/viewloader.h"
-#include "lists/tformrepopenimg.h"
 #include "montage/cropcommands_ui.h"
 #include "montage/flowbar_ui.h"
-#include "montage/helpfile_ui.h"
-#include "montage/imagehandoff.h"
 #include "montage/infotexts.h"
 #include "montage/magnification.h"
 #include "montage/mainmenu.h"
-#include "montage/manualmoves.h"
-#include "montage/orientation.h"
-#include "montage/paramhost_ui.h"
 #include "montage/perspectivefields_ui.h"
 #include "montage/programwindows_ui.h"
-#include "montage/taboutbox.h"
 #include "montage/tformgeometry.h"
 #include "montage/tformrearwindowing.h"
 #include "montage/verticaldisparity.h"
-#include "montage/windowlist_ui.h"
-#include "output/savepass.h"
 #include "output/sourceframe.h"
 
 #include <QAbstractSpinBox>
-#include <QActionGroup>
 #include <QApplication>
-#include <QButtonGroup>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QCoreApplication>
-#include <QDesktopServices>
-#include <QDir>
-#include <QGroupBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
-#include <QProcess>
-#include <QRadioButton>
-#include <QScreen>
-#include <QScrollBar>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -94,18 +68,15 @@ TFormBuild2::TFormBuild2()
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(2);
     setCentralWidget(central);
-    BuildToolBars(central);
+    BuildToolBars(central, layout);
     BuildTabs();
     layout->addWidget(PageControl1, 1);
     layout->addWidget(ToolBarInfo);
     // Read-outs this window rebuilds in the interface's language (from the
     // run-time texts): a language file carries no text of theirs.
-    for (QWidget* readout :
-         {static_cast<QWidget*>(LabelVisu), static_cast<QWidget*>(StaticTextRotation),
-          static_cast<QWidget*>(StaticTextExtra), static_cast<QWidget*>(StaticTextdZoom),
-          static_cast<QWidget*>(LabelAutoWin), static_cast<QWidget*>(StaticTextAuto),
-          static_cast<QWidget*>(StaticTextDisparity),
-          static_cast<QWidget*>(StaticTextMagnification)})
+    for (QLabel* readout :
+         {LabelVisu, StaticTextRotation, StaticTextExtra, StaticTextdZoom, LabelAutoWin,
+          StaticTextAuto, StaticTextDisparity, StaticTextMagnification})
         if (readout) readout->setProperty("lngRuntime", true);
     BindCommands();
     ConnectDisplay();
@@ -221,7 +192,8 @@ void TFormBuild2::BuildMenus() {
 
 void TFormBuild2::Bind(const char* name, std::function<void()> handler) {
     QAction* a = Action(QString::fromUtf8(name));
-    if (!a) return;
+    if (!a) throw std::invalid_argument(std::string("no menu item named ") + name);
+    if (handlers_.contains(a)) throw std::invalid_argument(std::string("bound twice: ") + name);
     handlers_.insert(a, std::move(handler));
     connect(a, &QAction::triggered, this, [this, a] { RunAction(a); });
 }
@@ -534,9 +506,8 @@ void TFormBuild2::ApplyToolButtonStates() {
 void TFormBuild2::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     // The Geometry dialog is created after this window and acts through it.
-    if (auto* g = qobject_cast<TFormGeometry*>(AppWindows.FormGeometry)) g->SetHost(&host_);
-    if (auto* r = qobject_cast<TFormRearWindowing*>(AppWindows.FormRearWindowing))
-        r->SetHost(&host_);
+    if (TFormGeometry* g = AppWindows.Geometry()) g->SetHost(&host_);
+    if (TFormRearWindowing* r = AppWindows.RearWindowing()) r->SetHost(&host_);
     // The display's status bar comes back to the scratch point: Lock pressed,
     // its caption and two zero values.
     if (TFormMain* main = AppWindows.FormMain) main->Display.ShowPointerStatus(nullptr, 0, 0, 0, 0);

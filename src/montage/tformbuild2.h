@@ -4,6 +4,7 @@
 
 #include "montage/montagehost_ui.h"
 #include "montage/sequencing.h"
+#include "montage/tformbuild2tables.h"
 #include "montage/verticalfit.h"
 
 #include <QHash>
@@ -24,6 +25,7 @@ class QMenu;
 class QRadioButton;
 class QScrollBar;
 class QTabWidget;
+class QVBoxLayout;
 class QToolButton;
 class tflowbar;
 class timg;
@@ -49,6 +51,16 @@ public:
     // Runs an item's command as a click would, without touching its check
     // mark; false when the item has no command (yet).
     bool RunAction(QAction* action);
+    // Gives a menu item its command. An unknown name, or an item bound a
+    // second time, throws std::invalid_argument naming it.
+    void Bind(const char* name, std::function<void()> handler);
+
+    // The tables the window is built from (tformbuild2commandtable.cpp,
+    // tformbuild2tabtable.cpp).
+    static const std::vector<tcommand>& CommandTable();
+    static const std::vector<trememberedmenu>& RememberedTable();
+    static const std::vector<tsettingtoggle>& ToggleTable();
+    static const std::vector<ttab>& TabTable();
 
     // Point pairs.
     void SelectPair(int index);
@@ -177,10 +189,12 @@ private:
     void ShowRearWindowing() override;
 
     void BuildMenus();
-    void BuildToolBars(QWidget* host);
+    void BuildToolBars(QWidget* host, QVBoxLayout* layout);
     void BuildTabs();
     void BindCommands();
-    void Bind(const char* name, std::function<void()> handler);
+    void BindRemembered(const trememberedmenu& row);
+    void BindToolBars();
+    void ConnectMenuChecks();
     // A tool button bound to a remembered submenu: drop-down on a left
     // click, the remembered child again on a right click.
     QToolButton* SubmenuButton(const char* menuName, const QString& text, const QString& hint,
@@ -213,21 +227,22 @@ private:
     void CloseView(bool left);
     void CloseAll();
     void ConvertToGrey(bool both);
-    void BindAlignment();
     // "Calage automatique" from the menu or the points tab.
     void AutoAlignClick();
     // "Perspective par 4 points" from the menu or the points tab.
     void FourPointsClick();
     void BindStereoWindow();
-    void BindSave();
     void SaveCommand(int index);
     void ShowWindowExpert();
     bool DistanceMode() const;
     int RotationItem() const;
     // The crop mode a right click on a crop button repeats.
     int CropToRepeat();
-    QToolButton* PairButton(QWidget* parent, const QString& text, const QString& hint, int pair);
+    QToolButton* PairButton(QWidget* parent, const QString& text, const QString& hint, int pair,
+                            void (*click)(TFormBuild2&));
     QToolButton* LockButton(QWidget* parent);
+    QToolButton* BuildControl(const tcontrol& c, QWidget* page, QVBoxLayout* column,
+                              tflowlayout* row);
 
     tpairsequencer sequencer_;
     tmontagehost host_{*this};

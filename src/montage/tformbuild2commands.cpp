@@ -1,422 +1,89 @@
-// The Montage window's command routing: every menu item and button bound to
-// the command it runs, and the commands the window carries out itself.
+// The Montage window's command routing: the menu items bound from the command
+// tables, the menus' check marks, and the steps the tabs lead through.
 #include "montage/tformbuild2.h"
 
-#include "core/helpfile.h"
-#include "core/programhooks.h"
 #include "core/runflags.h"
 #include "core/settings.h"
 #include "display/tformmain.h"
-#include "input/tsepardialog.h"
-#include "input/viewloader.h"
-#include "lists/tformrepopenimg.h"
 #include "montage/cropcommands_ui.h"
-#include "montage/exchange_ui.h"
-#include "montage/flowbar_ui.h"
-#include "montage/fullscreen_ui.h"
-#include "montage/helpfile_ui.h"
-#include "montage/infotexts.h"
 #include "montage/listcommands_ui.h"
-#include "montage/manualmoves.h"
-#include "montage/paramhost_ui.h"
 #include "montage/perspectivefields_ui.h"
 #include "montage/programwindows_ui.h"
-#include "montage/taboutbox.h"
-#include "montage/tformpt.h"
 
 #include <QActionGroup>
-#include <QDialog>
 #include <QMenu>
 #include <QRadioButton>
-#include <QScrollBar>
+#include <QSet>
 #include <QTabWidget>
 #include <QToolButton>
 
-// ---------------------------------------------------------------- commands
+#include <map>
+#include <stdexcept>
+#include <string>
+
+void TFormBuild2::BindRemembered(const trememberedmenu& row) {
+    QMenu* menu = Submenu(QString::fromUtf8(row.menu));
+    auto* group = new QActionGroup(menu);
+    auto run = row.run && (row.need == tneed::Always || Display()) ? row.run : nullptr;
+    // A child with a command of its own keeps it.
+    QSet<QString> own;
+    for (const tcommand& c : CommandTable()) own.insert(QString::fromUtf8(c.name));
+    int tsettings::*index = row.index;
+    const QList<QAction*> children = menu->actions();
+    for (int i = 0; i < children.size(); ++i) {
+        QAction* child = children[i];
+        if (child->isSeparator()) continue;
+        child->setCheckable(true);
+        group->addAction(child);
+        if (!run || own.contains(child->objectName())) continue;
+        handlers_.insert(child, [this, child, i, index, run] {
+            child->setChecked(true);
+            Settings.*index = i;
+            run(*this, i);
+        });
+        connect(child, &QAction::triggered, this, [this, child] { RunAction(child); });
+    }
+    connect(menu, &QMenu::aboutToShow, this,
+            [this, menu, index] { CheckRemembered(menu, Settings.*index, true); });
+}
 
 void TFormBuild2::BindCommands() {
-    // Remembered submenus: a child stores its position and checks itself.
-    auto remembered = [this](const char* menuName, int tsettings::*index, bool bound,
-                             std::function<void(int)> run) {
-        QMenu* menu = Submenu(QString::fromUtf8(menuName));
-        auto* group = new QActionGroup(menu);
-        const QList<QAction*> children = menu->actions();
-        for (int i = 0; i < children.size(); ++i) {
-            QAction* child = children[i];
-            if (child->isSeparator()) continue;
-            child->setCheckable(true);
-            group->addAction(child);
-            if (!run) continue;
-            handlers_.insert(child, [child, i, index, run] {
-                child->setChecked(true);
-                if (index) Settings.*index = i;
-                run(i);
-            });
-            connect(child, &QAction::triggered, this, [this, child] { RunAction(child); });
-        }
-        connect(menu, &QMenu::aboutToShow, this, [this, menu, index, bound] {
-            if (index) CheckRemembered(menu, Settings.*index, bound);
-        });
-    };
-
-    // Commands of parts still to come have no handler: their items stay
-    // present and disabled.
-    if (AppWindows.FormMain) {
-        remembered("MenuFile_Open", &tsettings::DefStereoIndex, true,
-                   [this](int i) { OpenCommand(i); });
-        Bind("MenuFile_OpenParams", [] { OpenParamsFromMenu(true); });
-        Bind("MenuFile_ApplyParams", [] { OpenParamsFromMenu(false); });
-        remembered("MenuFile_Extract", &tsettings::DefExtractIndex, false,
-                   [this](int i) { ExtractCommand(i); });
-    } else {
-        remembered("MenuFile_Open", &tsettings::DefStereoIndex, true, nullptr);
-        remembered("MenuFile_Extract", &tsettings::DefExtractIndex, false, nullptr);
-    }
-    remembered("MenuFile_Rotations", &tsettings::DefRotationsIndex, false,
-               [this](int i) { RunQuickRotation(host_, i); });
-    if (AppWindows.FormMain)
-        remembered("MenuFile_Save", &tsettings::DefSaveIndex, true,
-                   [this](int i) { SaveCommand(i); });
-    else
-        remembered("MenuFile_Save", &tsettings::DefSaveIndex, true, nullptr);
-    if (Display()) {
-        remembered("MenuView_Mode", &tsettings::DefShowIndex, true,
-                   [this](int mode) { SetVision(mode); });
-        // The preview at the end of the vision modes is the save dialog's.
-        handlers_.remove(Action(QStringLiteral("MenuView_Preview")));
-    } else {
-        remembered("MenuView_Mode", &tsettings::DefShowIndex, true, nullptr);
-    }
     crop_ = std::make_unique<tcropcommands>(*this);
-    if (Display()) {
-        remembered("MenuView_Crop", &tsettings::CropIndex, true,
-                   [this](int mode) { crop_->RunMode(mode); });
-        crop_->Connect();
-    } else {
-        remembered("MenuView_Crop", &tsettings::CropIndex, true, nullptr);
-    }
-    remembered("MenuBuild_CalcWindow", &tsettings::DefCalcIndex, true, nullptr);
+    for (const trememberedmenu& row : RememberedTable()) BindRemembered(row);
+    if (Display()) crop_->Connect();
     BindStereoWindow();
 
-    // Grid and marks.
-    {
-        QMenu* grid = Submenu(QStringLiteral("MenuView_Grid"));
-        auto* group = new QActionGroup(grid);
-        Action(QStringLiteral("MenuView_GridNone"))->setCheckable(true);
-        Bind("MenuView_GridNone", [this] { ToggleGrid(); });
-        const char* kinds[] = {"MenuView_GridPoints", "MenuView_GridGrid", "MenuView_GridLine"};
-        for (int i = 0; i < 3; ++i) {
-            Action(QString::fromUtf8(kinds[i]))->setCheckable(true);
-            group->addAction(Action(QString::fromUtf8(kinds[i])));
-            Bind(kinds[i], [this, i] { SetGrid(i + 1); });
-        }
-        connect(grid, &QMenu::aboutToShow, this, [this, grid] {
-            CheckRemembered(grid, Settings.DefGridIndex, true);
-            Action(QStringLiteral("MenuView_GridNone"))->setChecked(Settings.ShowGrid);
-        });
-    }
-
-    // Montage menu: the steps as tabs.
-    Bind("MenuBuild_3pts", [this] { PageControl1->setCurrentIndex(TabPoint); });
-    Bind("MenuBuild_Line", [this] {
-        if (Settings.ExpertMode) PageControl1->setCurrentIndex(TabOrient);
-    });
-    Bind("MenuBuild_Manual", [this] {
-        if (Settings.ExpertMode) PageControl1->setCurrentIndex(TabHand);
-    });
-    Bind("MenuBuild_Geometry", [this] { PageControl1->setCurrentIndex(TabGeometry); });
-    Bind("MenuBuild_StereoWindow", [this] { PageControl1->setCurrentIndex(TabWindow); });
-    Bind("MenuBuild_NextPoint", [this] { NextPair(); });
-    BindSave();
-    Bind("MenuBuild_EditPoints", [] {
-        if (auto* table = qobject_cast<TFormPt*>(AppWindows.FormPt)) table->ShowFromMenu();
-    });
-    connect(Submenu(QStringLiteral("MenuBuild")), &QMenu::aboutToShow, this, [this] {
-        Action(QStringLiteral("MenuBuild_Line"))->setEnabled(Settings.ExpertMode);
-        Action(QStringLiteral("MenuBuild_Manual"))->setEnabled(Settings.ExpertMode);
-        // The points table is created after this window.
-        Action(QStringLiteral("MenuBuild_EditPoints"))
-            ->setEnabled(qobject_cast<TFormPt*>(AppWindows.FormPt) != nullptr);
-    });
-
-    // Edit.
-    Bind("MenuEdit_Stop", [] { gBusy = false; });
-    // Lists, slideshow, batch and the pair sorter.
-    BindListCommands(
-        this, [this](const char* name, std::function<void()> run) { Bind(name, std::move(run)); });
-    // Edit: the system clipboard; options of the capture and of the drops.
-    Bind("MenuEdit_CutStereo", CutStereo);
-    Bind("MenuEdit_CopyStereo", [] { CopyStereo(); });
-    Bind("MenuEdit_PasteStereo", PasteStereo);
-    Bind("MenuEdit_CutView", CutView);
-    Bind("MenuEdit_CopyView", [] { CopyView(); });
-    Bind("MenuEdit_PasteView", PasteView);
-    Action(QStringLiteral("MenuOptions_CBDHook"))->setCheckable(true);
-    Action(QStringLiteral("MenuOptions_ExifUpright"))->setCheckable(true);
-    // Pictures opened from now on; those on screen stay as they were read.
-    Bind("MenuOptions_ExifUpright", [] { Settings.ReadUpright = !Settings.ReadUpright; });
-    Bind("MenuOptions_CBDHook", [] { SetClipboardHook(!Settings.ClipboardHook); });
-    Bind("MenuOptions_DragDrop", [] { AskDragDropOptions(); });
-    BindAlignment();
-
-    if (TFormMain* main = AppWindows.FormMain) {
-        // View commands on the display.
-        Bind("MenuEdit_Focus", [this, main] {
-            const tviewslot& current = main->GetCurrent();
-            if (current.other) main->SetCurrent(*current.other);
-            Redraw();
-        });
-        Bind("MenuFile_Swap", [this, main] {
-            main->SwapViews();
-            ShowFocusButtons(main->GetCurrent().img);
-            ShowColorMaskButtons(main->Display.ColorMask);
-            PerspectiveFields->Refresh();
-            Redraw();
-        });
-        Bind("MenuFile_ReOpen", [this, main] {
-            PageControl1->setCurrentIndex(TabLoad);
-            main->ResetViews();
-            SelectNoCrop();
-            tviewloader& loader = Loader();
-            loader.ReloadViews(main->Pair.StereoType);
-            Redraw();
-            sequencer_.LastPoint = 0;
-            Settings.GridIndex = 0;
-            PressLockButtons();
-        });
-        Bind("MenuOptions_MakeStereo", [main] {
-            if (auto* dialog = qobject_cast<TSeparDialog*>(AppWindows.SeparDialog)) {
-                dialog->SetManualText(QString::number(Settings.OpenSepar));
-                dialog->ShowFromMenu(main->Pair);
-            }
-        });
-        Bind("MenuClose_Left", [this] { CloseView(true); });
-        Bind("MenuClose_Right", [this] { CloseView(false); });
-        Bind("MenuClose_RazAll", [this] { CloseAll(); });
-        Bind("MenuRaz_RazAll", [this] { CloseAll(); });
-        Bind("MenuView_AutoZoom", [main] { main->FitAndCompose(); });
-        Bind("MenuView_Zoom1", [main] { main->Display.ZoomReal(); });
-        Bind("MenuView_ZoomMax", [main] { main->Display.ZoomMax(); });
-        Bind("MenuView_ZoomIn", [main] { main->Display.ZoomIn(); });
-        Bind("MenuView_ZoomOut", [main] { main->Display.ZoomOut(); });
-        Bind("MenuColors_Gray", [this] { ConvertToGrey(false); });
-        Bind("MenuColors_AllGray", [this] { ConvertToGrey(true); });
-        for (QToolButton* b : {ToolButtonLeft, ToolButtonRight}) {
-            b->setEnabled(true);
-            connect(b, &QToolButton::clicked, this, [this, main, b] {
-                main->SetCurrent(main->Display.SlotOf(b == ToolButtonLeft ? &main->ImgLeft()
-                                                                          : &main->ImgRight()));
-                ShowFocusButtons(main->GetCurrent().img);
-                Redraw();
-            });
-        }
-        ToolButtonBlackWhiteGrid->setEnabled(true);
-        connect(ToolButtonBlackWhiteGrid, &QToolButton::clicked, this, [this, main] {
-            main->Display.MarkerColor = ToolButtonBlackWhiteGrid->isChecked() ? 0x000000 : 0x808000;
-            Redraw();
-        });
-
-        // Transparency bar.
-        auto* transpMenu = findChild<QMenu*>(QStringLiteral("PopupMenu_Transparence"));
-        for (QAction* op : transpMenu->actions()) {
-            op->setEnabled(true);
-            connect(op, &QAction::triggered, this, [this, op] { ApplyTransparency(op, true); });
-        }
-        auto* transparence = findChild<QToolButton*>(QStringLiteral("ToolButtonTransparence"));
-        transparence->setEnabled(true);
-        connect(transparence, &QToolButton::clicked, this, [this, transpMenu] {
-            QAction* checked = nullptr;
-            for (QAction* op : transpMenu->actions())
-                if (op->isChecked()) checked = op;
-            const int tag = TransparencyToApply(checked ? checked->data().toInt() : -1, TranspMode);
-            QAction* add = transpMenu->actions().first();
-            if (!checked) {
-                ApplyTransparency(add, true);
-                return;
-            }
-            // "Add" between two uses of the chosen operator leaves its check.
-            ApplyTransparency(tag == 0 ? add : checked, false);
-        });
-        for (QToolButton* b : {ToolButtonR, ToolButtonG, ToolButtonB}) {
-            b->setEnabled(true);
-            connect(b, &QToolButton::clicked, this, [this, main, b] {
-                SetMask(MaskWithChannel(main->Display.ColorMask, b->property("tag").toInt(),
-                                        b->isChecked()));
-            });
-        }
-        ToolButtonCyanRed->setEnabled(true);
-        connect(ToolButtonCyanRed, &QToolButton::clicked, this,
-                [this] { SetMask(MaskForCyanRed(ToolButtonCyanRed->isChecked())); });
-        ToolButtonInvMask->setEnabled(true);
-        connect(ToolButtonInvMask, &QToolButton::clicked, this,
-                [this, main] { SetMask(InvertedMask(main->Display.ColorMask)); });
-        connect(ScrollBarTransp, &QScrollBar::sliderReleased, this, [this, main] {
-            main->Display.Transp1 = ScrollBarTransp->value();
-            Redraw();
-        });
-        connect(ScrollBarTransp2, &QScrollBar::sliderReleased, this, [this, main] {
-            main->Display.Transp2 = ScrollBarTransp2->value();
-            Redraw();
-        });
-    }
-
-    // File.
-    Bind("MenuFile_Quit", [] {
-        if (AppWindows.FormMain) AppWindows.FormMain->close();
-    });
-
-    // View: window switches and desktop arrangement.
-    Bind("MenuView_Build", [this] { ToggleMontageWindow(); });
-    Bind("MenuView_Image", [this] { ToggleDisplayWindow(); });
-    Bind("MenuView_Magnifier", [this] { ToggleMagnifier(); });
-    Bind("MenuView_ConfigDesktop", [] {
-        Settings.DesktopType = 0;
-        ArrangeDesktop();
-    });
-    Bind("MenuView_CurrentDesktop", [] { ArrangeDesktop(); });
-    Bind("MenuView_FullScreen", SwitchFullScreen);
-    for (const char* n :
-         {"MenuView_Build", "MenuView_Image", "MenuView_Magnifier", "MenuView_AdaptAndCenter"})
-        Action(QString::fromUtf8(n))->setCheckable(true);
-    Bind("MenuView_AdaptAndCenter", [this] {
-        Settings.AdaptAndCenter = !Settings.AdaptAndCenter;
-        Action(QStringLiteral("MenuView_AdaptAndCenter"))->setChecked(Settings.AdaptAndCenter);
-        if (AppWindows.FormMain) AppWindows.FormMain->FitAndCompose();
-    });
-    connect(Submenu(QStringLiteral("MenuView")), &QMenu::aboutToShow, this,
-            [this] { RefreshViewChecks(); });
-
-    // Options.
-    auto toggle = [this](const char* name, bool tsettings::*flag) {
-        Action(QString::fromUtf8(name))->setCheckable(true);
-        Bind(name,
-             [this, name, flag] { Settings.*flag = Action(QString::fromUtf8(name))->isChecked(); });
-    };
-    Action(QStringLiteral("MenuView_Expert"))->setCheckable(true);
-    Bind("MenuView_Expert", [this] {
-        Settings.ExpertMode = Action(QStringLiteral("MenuView_Expert"))->isChecked();
-        ExpertModeChanged();
-    });
-    Action(QStringLiteral("MenuOptions_Automat"))->setCheckable(true);
-    Bind("MenuOptions_Automat", [this] { RunPreset(!Settings.CalAuto); });
-    {
-        QMenu* config = Submenu(QStringLiteral("MenuOptions_ConfigAutomat"));
-        auto* points = new QActionGroup(config);
-        const std::pair<const char*, int> counts[] = {{"MenuOptions_NoAutoPoint", 0},
-                                                      {"MenuOptions_AutoPoints2", 2},
-                                                      {"MenuOptions_AutoPoints3", 3}};
-        for (const auto& [name, count] : counts) {
-            QAction* a = Action(QString::fromUtf8(name));
-            a->setCheckable(true);
-            points->addAction(a);
-            Bind(name, [a, points = count] {
-                a->setChecked(true);
-                Settings.MaxPtsIndex = points;
-            });
-        }
-        Action(QStringLiteral("MenuOptions_CalAuto"))->setCheckable(true);
-        Bind("MenuOptions_CalAuto", [this] {
-            Settings.CalAuto = Action(QStringLiteral("MenuOptions_CalAuto"))->isChecked();
-            PageControl1->setCurrentIndex(TabPoint);
-            PressCentreButtons();
-            SelectPair(1);
-        });
-        auto* windowing = new QActionGroup(config);
-        const char* modes[] = {"MenuOptions_NoAutoWindow", "MenuOptions_AutoWindowPlane",
-                               "MenuOptions_AutoWindowInfinity"};
-        for (int i = 0; i < 3; ++i) {
-            QAction* a = Action(QString::fromUtf8(modes[i]));
-            a->setCheckable(true);
-            windowing->addAction(a);
-            Bind(modes[i], [this, a, i] {
-                a->setChecked(true);
-                Settings.DefStereoWindow = i;
-                if (i == 0) SelectNoCrop();
-            });
-        }
-        connect(config, &QMenu::aboutToShow, this, [this] { RefreshOptionChecks(); });
-    }
-    toggle("MenuOptions_Save24bit", &tsettings::Save24bit);
-    toggle("MenuOptions_askbeforecreatedir", &tsettings::AskBeforeCreateDir);
-    toggle("MenuOptions_ForceModeVisu", &tsettings::VisuLoad);
-    toggle("MenuOptions_Visu", &tsettings::VisuStart);
-    toggle("MenuOptions_AskbeforeQuit", &tsettings::AskQuit);
-    Action(QStringLiteral("MenuOptions_QuickScroll"))->setCheckable(true);
-    Bind("MenuOptions_QuickScroll", [this] {
-        // The item shows the live scroll-bar behaviour, the negation of the
-        // setting; the display reads the setting on every scroll event.
-        Settings.ScrollSpeed = !Action(QStringLiteral("MenuOptions_QuickScroll"))->isChecked();
-    });
-    Action(QStringLiteral("MenuOptions_InverseScrollDirection"))->setCheckable(true);
-    Bind("MenuOptions_InverseScrollDirection", [] { Settings.ScrollDir = -Settings.ScrollDir; });
-    {
-        QMenu* mouse = Submenu(QStringLiteral("MenuOptions_Mouse"));
-        auto* group = new QActionGroup(mouse);
-        for (const char* n : {"MenuOptions_DefaultMouse", "MenuOptions_InvMouse"}) {
-            QAction* a = Action(QString::fromUtf8(n));
-            a->setCheckable(true);
+    std::map<tcheck, QActionGroup*> groups;
+    for (const tcommand& c : CommandTable()) {
+        QAction* a = Action(QString::fromUtf8(c.name));
+        if (!a) throw std::invalid_argument(std::string("no menu item named ") + c.name);
+        if (c.check != tcheck::None) a->setCheckable(true);
+        const bool radio = c.check != tcheck::None && c.check != tcheck::Check;
+        if (radio) {
+            QActionGroup*& group = groups[c.check];
+            if (!group) group = new QActionGroup(a->parent());
             group->addAction(a);
-            Bind(n, [this, a] {
-                a->setChecked(true);
-                Settings.MouseSwap = Action(QStringLiteral("MenuOptions_InvMouse"))->isChecked();
-            });
         }
-        connect(mouse, &QMenu::aboutToShow, this, [this] { RefreshOptionChecks(); });
+        if (c.need == tneed::Display && !Display()) continue;
+        auto* run = c.run;
+        Bind(c.name, [this, a, run, radio] {
+            if (radio) a->setChecked(true);
+            run(*this);
+        });
     }
-    Action(QStringLiteral("MenuOptions_defkeyF2"))->setCheckable(true);
-    // The display window takes the next key as the toggle key of this window.
-    Bind("MenuOptions_defkeyF2",
-         [this] { DefKeyF2 = Action(QStringLiteral("MenuOptions_defkeyF2"))->isChecked(); });
-    Action(QStringLiteral("MenuOptions_CBDHook"))->setCheckable(true);
-    Bind("MenuOptions_deleteini", [this] { ResetStartupSettings(); });
-    Bind("MenuOptions_Jpeg", [] {
-        if (QWidget* options = AppWindows.FormOpJpeg) {
-            options->show();
-            options->raise();
-            options->activateWindow();
-        }
-    });
-    Bind("MenuOptions_ImageDirectory", [] {
-        if (auto* dialog = qobject_cast<TFormRepOpenImg*>(AppWindows.FormRepOpenImg))
-            dialog->exec();
-    });
-    // The separation dialog is created after this window.
-    connect(Submenu(QStringLiteral("MenuOptions")), &QMenu::aboutToShow, this, [this] {
-        Action(QStringLiteral("MenuOptions_MakeStereo"))
-            ->setEnabled(qobject_cast<TSeparDialog*>(AppWindows.SeparDialog) != nullptr);
-        Action(QStringLiteral("MenuOptions_ImageDirectory"))
-            ->setEnabled(qobject_cast<TFormRepOpenImg*>(AppWindows.FormRepOpenImg) != nullptr);
-    });
-    connect(Submenu(QStringLiteral("MenuOptions")), &QMenu::aboutToShow, this,
-            [this] { RefreshOptionChecks(); });
-
-    // The language chooser is created after this window.
-    Bind("Langue1", [] {
-        if (auto* chooser = qobject_cast<QDialog*>(AppWindows.LngForm)) chooser->exec();
-    });
-
-    // Help.
-    Bind("MenuHelp_Build", [this] { OpenHelpPage(QString::fromUtf8(HelpThreePoints), this); });
-    Bind("MenuHelp_Help", [this] { OpenHelpPage(QString::fromUtf8(HelpMainPage), this); });
-    Bind("MenuHelp_Faq", [this] { OpenHelpPage(QString::fromUtf8(HelpQuestions), this); });
-    Bind("MenuHelp_About", [this] {
-        if (auto* box = qobject_cast<TAboutBox*>(AppWindows.AboutBox)) {
-            box->exec();
-        } else {
-            TAboutBox local(this);
-            local.exec();
-        }
-    });
-
-    // Tool bar toggles.
-    connect(ToolButtonLissage, &QToolButton::clicked, this, [this] {
-        Settings.Smoothing = ToolButtonLissage->isChecked();
-        Redraw();
-    });
-    connect(ToolButtonPrecision, &QToolButton::clicked, this,
-            [this] { PrecisionMode = ToolButtonPrecision->isChecked(); });
-    connect(ToolButtonTransp, &QToolButton::clicked, this,
-            [this] { ToolBarTransparence->setVisible(ToolButtonTransp->isChecked()); });
+    for (const tsettingtoggle& t : ToggleTable()) {
+        QAction* a = Action(QString::fromUtf8(t.name));
+        if (a) a->setCheckable(true);
+        bool tsettings::*flag = t.flag;
+        Bind(t.name, [a, flag] { Settings.*flag = a->isChecked(); });
+    }
+    auto bind = [this](const char* name, std::function<void()> run) { Bind(name, std::move(run)); };
+    // Lists, slideshow, batch and the pair sorter.
+    BindListCommands(this, bind);
+    BindPerspectiveCommands(
+        *PerspectiveFields, host_, [this] { PageControl1->setCurrentIndex(TabPoint); }, bind);
+    BindToolBars();
+    ConnectMenuChecks();
 
     // Every item without a command is shown disabled.
     for (auto it = actions_.begin(); it != actions_.end(); ++it) {
@@ -426,6 +93,34 @@ void TFormBuild2::BindCommands() {
     }
     for (const char* n : {"MenuView_Colors", "MenuView_Filters", "MenuMode_V2"})
         Action(QString::fromUtf8(n))->setEnabled(false);
+}
+
+void TFormBuild2::ConnectMenuChecks() {
+    QMenu* grid = Submenu(QStringLiteral("MenuView_Grid"));
+    connect(grid, &QMenu::aboutToShow, this, [this, grid] {
+        CheckRemembered(grid, Settings.DefGridIndex, true);
+        Action(QStringLiteral("MenuView_GridNone"))->setChecked(Settings.ShowGrid);
+    });
+    connect(Submenu(QStringLiteral("MenuBuild")), &QMenu::aboutToShow, this, [this] {
+        Action(QStringLiteral("MenuBuild_Line"))->setEnabled(Settings.ExpertMode);
+        Action(QStringLiteral("MenuBuild_Manual"))->setEnabled(Settings.ExpertMode);
+        // The points table is created after this window.
+        Action(QStringLiteral("MenuBuild_EditPoints"))
+            ->setEnabled(AppWindows.PointsTable() != nullptr);
+    });
+    connect(Submenu(QStringLiteral("MenuView")), &QMenu::aboutToShow, this,
+            [this] { RefreshViewChecks(); });
+    for (const char* n : {"MenuOptions_ConfigAutomat", "MenuOptions_Mouse"})
+        connect(Submenu(QString::fromUtf8(n)), &QMenu::aboutToShow, this,
+                [this] { RefreshOptionChecks(); });
+    // The separation dialog is created after this window.
+    connect(Submenu(QStringLiteral("MenuOptions")), &QMenu::aboutToShow, this, [this] {
+        Action(QStringLiteral("MenuOptions_MakeStereo"))
+            ->setEnabled(AppWindows.Separation() != nullptr);
+        Action(QStringLiteral("MenuOptions_ImageDirectory"))
+            ->setEnabled(AppWindows.Redirection() != nullptr);
+        RefreshOptionChecks();
+    });
 }
 
 void TFormBuild2::CheckRemembered(QMenu* menu, int index, bool bound) {

@@ -25,7 +25,7 @@
 namespace {
 
 TFormSave* SaveDialog() {
-    return qobject_cast<TFormSave*>(AppWindows.FormSave);
+    return AppWindows.Save();
 }
 
 // The Save submenu's children in menu order.
@@ -35,18 +35,6 @@ constexpr int SaveItemParams = 7;
 constexpr int SaveItemMulti = 8;
 
 } // namespace
-
-void TFormBuild2::BindSave() {
-    if (!AppWindows.FormMain) return;
-    Bind("MenuFile_Preview", [this] { PreviewFromMenu(); });
-    // The vision-mode submenu already routes its last child here.
-    if (QAction* preview = Action(QStringLiteral("MenuView_Preview"))) {
-        if (Display())
-            handlers_.insert(preview, [this] { PreviewFromMenu(); });
-        else
-            Bind("MenuView_Preview", [this] { PreviewFromMenu(); });
-    }
-}
 
 void TFormBuild2::SaveCommand(int index) {
     if (index == SaveItemParams) {
@@ -90,7 +78,7 @@ void TFormBuild2::PopupMenuSave(int kind) {
 }
 
 bool TFormBuild2::SaveKindWithSize(int kind, const QString& file) {
-    auto* size = qobject_cast<TFormSize*>(AppWindows.FormSize);
+    TFormSize* size = AppWindows.SizeDialog();
     TFormMain* main = AppWindows.FormMain;
     if (!size || !main) return false;
     size->setWindowTitle(file);

@@ -1,6 +1,6 @@
-// The commands the Montage window carries out on the views itself: the
-// alignment buttons, locking the points, opening, extracting, closing and
-// turning views grey.
+// The commands the Montage window carries out on the views itself: locking
+// the points, opening, extracting, closing and turning views grey, the
+// automatic and four-point alignments.
 #include "montage/tformbuild2.h"
 
 #include "core/qimageview.h"
@@ -27,56 +27,8 @@
 #include <QScrollBar>
 #include <QToolButton>
 
-void TFormBuild2::BindAlignment() {
-    auto click = [this](const char* name, std::function<void()> run) {
-        auto* b = findChild<QToolButton*>(QString::fromUtf8(name));
-        connect(b, &QToolButton::clicked, this, [run] { run(); });
-    };
-    talignhost& h = host_;
-    click("SBVertCalPoint", [&h] { LevelOnCentre(h); });
-    click("SBVertCalOrient", [&h] { LevelOnCentre(h); });
-    click("SBCalStereo2Point", [&h] { ::AlignRotation(h); });
-    click("ToolButtonStereoHoraireManuel", [&h] { Rotate(h, RotateHomologous, 0); });
-    click("ToolButtonStereoTrigoManuel", [&h] { Rotate(h, RotateHomologous, 2); });
-    click("SBOrR", [&h] { CalOrient(h, OrientRightOnLeft); });
-    click("SbOrL", [&h] { CalOrient(h, OrientLeftOnRight); });
-    click("SBCalOrSym", [&h] { CalOrient(h, OrientHalfway); });
-    click("SBCalOrVert", [&h] { CalOrient(h, OrientVertical); });
-    click("SBCalOrHorz", [&h] { CalOrient(h, OrientHorizontal); });
-    click("SBCalOrHorzManuel", [&h] { Rotate(h, RotateBoth, 0); });
-    click("SBCalOrTrigoManuel", [&h] { Rotate(h, RotateBoth, 2); });
-    click("SBManuUp", [&h] { ManualMove(h, MoveUp); });
-    click("SBManuDown", [&h] { ManualMove(h, MoveDown); });
-    click("SBManuLeft", [&h] { ManualMove(h, MoveLeft); });
-    click("SBManuRight", [&h] { ManualMove(h, MoveRight); });
-    click("SBManuHoraire", [this, &h] { ManualRotate(h, RotationItem(), true); });
-    click("SBManuTrigo", [this, &h] { ManualRotate(h, RotationItem(), false); });
-    click("ToolButtonApplyZoom", [this, &h] { ApplyZoomCorrection(h, DistanceMode()); });
-    click("ToolButtonCancelZoom", [&h] { CancelZoomCorrection(h); });
-
-    Bind("MenuRaz_Point", [&h] { ClearCurrentPoint(h); });
-    Bind("MenuRaz_Scroll", [&h] { CancelDisplayMoves(h); });
-    Bind("MenuRaz_Level", [&h] { CancelLevelling(h); });
-    Bind("MenuRaz_Rotation", [&h] { RazRotation(h, true); });
-    Bind("MenuRaz_Geometry", [this, &h] {
-        CancelGeometry(h);
-        PerspectiveFields->Refresh();
-    });
-    Bind("MenuRaz_RazParams", [&h] { ResetParameters(h); });
-    Bind("MenuClose_RazParams", [&h] { ResetParameters(h); });
-    Bind("MenuBuild_Demo", [&h] { RunRotationDemo(h); });
-    Bind("MenuBuild_Auto", [this] { AutoAlignClick(); });
-    click("SBAutoAlign", [this] { AutoAlignClick(); });
-    Bind("MenuBuild_Perspective4", [this] { FourPointsClick(); });
-    connect(PerspectiveFields->FourPoints, &QToolButton::clicked, this,
-            [this] { FourPointsClick(); });
-    BindPerspectiveCommands(
-        *PerspectiveFields, h, [this] { PageControl1->setCurrentIndex(TabPoint); },
-        [this](const char* name, std::function<void()> run) { Bind(name, std::move(run)); });
-}
-
 bool TFormBuild2::DistanceMode() const {
-    auto* g = qobject_cast<TFormGeometry*>(AppWindows.FormGeometry);
+    const TFormGeometry* g = AppWindows.Geometry();
     return g && g->DistanceMode;
 }
 
@@ -103,8 +55,7 @@ void TFormBuild2::LockPoints() {
     if (SBCadre1) SBCadre1->setChecked(false);
     sequencer_.LockPoints();
     // The Geometry dialog carries a Lock button of its own that follows.
-    if (auto* geometry = qobject_cast<TFormGeometry*>(AppWindows.FormGeometry))
-        geometry->PressLock();
+    if (TFormGeometry* geometry = AppWindows.Geometry()) geometry->PressLock();
 }
 
 void TFormBuild2::AlignRotation() {
@@ -180,7 +131,7 @@ void TFormBuild2::ExtractCommand(int index) {
     QMenu* extract = Submenu(QStringLiteral("MenuFile_Extract"));
     tviewloader& loader = Loader();
     if (index == 0) {
-        auto* dialog = qobject_cast<TSeparDialog*>(AppWindows.SeparDialog);
+        TSeparDialog* dialog = AppWindows.Separation();
         if (!dialog) return;
         extract->actions()[1]->setChecked(true);
         dialog->SetManualText(QString::number(Settings.OpenSepar));

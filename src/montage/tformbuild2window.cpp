@@ -33,9 +33,6 @@ void TFormBuild2::BindStereoWindow() {
         }
         connect(child, &QAction::triggered, this, [this, child] { RunAction(child); });
     }
-    Bind("MenuRaz_Window", [this] { CancelWindowing(host_); });
-    Bind("MenuBuild_MAOFD", [this] { ShowWindowExpert(); });
-    Bind("MenuOptions_RearWindowing", [this] { ShowRearWindowing(); });
     if (auto* rear = findChild<QToolButton*>(QStringLiteral("ToolButtonRearWin"))) {
         rear->setEnabled(true);
         connect(rear, &QToolButton::clicked, this, [this] { ShowWindowExpert(); });
@@ -66,7 +63,7 @@ void TFormBuild2::RunWindowCalculation() {
 }
 
 void TFormBuild2::ShowRearWindowing() {
-    if (auto* dialog = qobject_cast<TFormRearWindowing*>(AppWindows.FormRearWindowing)) {
+    if (TFormRearWindowing* dialog = AppWindows.RearWindowing()) {
         dialog->SetHost(&host_);
         dialog->show();
         dialog->raise();
@@ -74,7 +71,7 @@ void TFormBuild2::ShowRearWindowing() {
 }
 
 void TFormBuild2::ShowWindowExpert() {
-    auto* dialog = qobject_cast<TFormRearWinExpert*>(AppWindows.FormRearWinExpert);
+    TFormRearWinExpert* dialog = AppWindows.RearWinExpert();
     if (!dialog) return;
     dialog->SetHost(&host_);
     dialog->RunImageWidthMode = [this] {

@@ -99,7 +99,7 @@ void TFormBuild2::HandOffToImageProgram() {
         h.writeViews = [main](const QString& left, const QString& right) {
             const int manual = Settings.AutoCrop ? 0 : 1;
             QSize size;
-            if (auto* save = qobject_cast<TFormSave*>(AppWindows.FormSave))
+            if (TFormSave* save = AppWindows.Save())
                 size = save->ExportFrameSize(Settings.AutoCrop);
             const bool l = RenderKind(main->Pair, left, KindLeft, manual, 0, size.height(),
                                       size.width(), Settings.Save24bit);
@@ -131,7 +131,7 @@ void TFormBuild2::ConnectDisplay() {
         ShowShiftInfo();
         PerspectiveFields->Refresh();
         // The magnifier names the view it follows.
-        if (auto* zoom = qobject_cast<TFormZoom*>(AppWindows.FormZoom)) zoom->ZoomLabel(current);
+        if (TFormZoom* zoom = AppWindows.Zoom()) zoom->ZoomLabel(current);
     };
     h.ZoomText = [this](const QString& text) { EditZoom->setText(text); };
     h.WindowFrameSize = [this](int height, int width) {

@@ -661,7 +661,7 @@ void TFormSave::SaveForBatch() {
 // ---------------------------------------------------------------- preview
 
 void TFormSave::MsgPreview(int mode) {
-    auto* view = dynamic_cast<tpreviewwindow*>(AppWindows.FormView);
+    auto* view = AppWindows.Preview();
     TFormMain* main = AppWindows.FormMain;
     if (!view || !main) return;
     const tviewpair& pair = main->Pair;
