@@ -68,7 +68,13 @@ bool SetPairKeystones(talignhost& host, const Keystone& left, const Keystone& ri
     if (!readAgain) return true;
     if (reload) {
         const bool leftWasCurrent = host.LeftIsCurrent();
+        // The points already stand where the new corrections put them; the
+        // reading of a magnified view would divide them by its magnification
+        // once more.
+        const auto leftPoints = pair.ImgLeft.pt, rightPoints = pair.ImgRight.pt;
         host.ReloadViews();
+        pair.ImgLeft.pt = leftPoints;
+        pair.ImgRight.pt = rightPoints;
         host.MakeCurrent(leftWasCurrent);
     }
     host.Compose();

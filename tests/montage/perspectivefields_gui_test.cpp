@@ -127,20 +127,29 @@ TEST_F(PerspectiveFields, AValueSetAppliesToTheCurrentViewAndItsPointStaysOnItsD
         bool leftCurrent;
         bool horizontal;
         double degrees;
+        double dz; // the current view's magnification correction
     };
     const tcase cases[] = {
-        {true, true, 8.0},    // right side of the left view taller
-        {false, false, -6.5}, // the right view's bottom wider
-        {false, true, -20.0}, // the hand limit
-        {true, false, 0.05},  // one step
+        {true, true, 8.0, 1.0},    // right side of the left view taller
+        {false, false, -6.5, 1.0}, // the right view's bottom wider
+        {false, true, -20.0, 1.0}, // the hand limit
+        {true, false, 0.05, 1.0},  // one step
+        // A magnified view is read again and reduced: its points stay on
+        // their details, not divided by the magnification once more.
+        {false, true, 6.0, 1.25},
+        {true, false, -5.0, 0.8},
     };
     for (const tcase& c : cases) {
         SCOPED_TRACE(testing::Message()
-                     << c.leftCurrent << " " << c.horizontal << " " << c.degrees);
+                     << c.leftCurrent << " " << c.horizontal << " " << c.degrees << " " << c.dz);
         LoadPair();
         host().MakeCurrent(c.leftCurrent);
         timg& view = c.leftCurrent ? left() : right();
         timg& other = c.leftCurrent ? right() : left();
+        if (c.dz != 1.0) {
+            ASSERT_TRUE(host().ReduceViewPicture(view, c.dz));
+            view.dz = c.dz;
+        }
         const QPointF before(view.pt[PtStereo1].x, view.pt[PtStereo1].y);
         (c.horizontal ? fields->Horizontal : fields->Vertical)->setValue(c.degrees);
 
@@ -151,8 +160,11 @@ TEST_F(PerspectiveFields, AValueSetAppliesToTheCurrentViewAndItsPointStaysOnItsD
         // The point follows its block on the picture as now drawn.
         const QPointF block = BlockCentre(view.bitmap);
         const QPointF point(view.pt[PtStereo1].x, view.pt[PtStereo1].y);
-        EXPECT_NEAR(point.x(), block.x(), 0.3);
-        EXPECT_NEAR(point.y(), block.y(), 0.3);
+        // Within 0.3 px of the picture as read (an enlarged view's pixels
+        // are smaller).
+        const double near = 0.3 * std::max(1.0, 1.0 / c.dz);
+        EXPECT_NEAR(point.x(), block.x(), near);
+        EXPECT_NEAR(point.y(), block.y(), near);
         if (std::abs(c.degrees) > 1) {
             EXPECT_GT(QLineF(before, point).length(), 2.0) << "the correction moved the block";
         }
