@@ -458,7 +458,8 @@ bool RunStep(tstep step, int windowMode, const tautooptions& autoOptions, tplain
     case tstep::Window:
     case tstep::WindowCancel: {
         const int mode = step == tstep::Window ? windowMode : int(CalcCancel);
-        const double offset = WindowModeOffset(pair, mode);
+        const double offset =
+            WindowModeOffset(pair, mode, display.Choices().AutoCrop, display.RenderContext());
         RunWindowMode(display, mode);
         line = name + "offset " + Fixed(offset) + ", right view posx " + Fixed(pair.ImgRight.posx);
         return true;
@@ -538,7 +539,7 @@ int RunAlignCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
     }
 
     if (a.keystoneSet[0] || a.keystoneSet[1]) {
-        tplaindisplay keystoneHost(pair);
+        tplaindisplay keystoneHost(pair, Settings);
         keystoneHost.Reload = [&loadHost, &pair] { loadHost.ReloadViews(pair.StereoType); };
         Keystone next[2] = {pair.ImgLeft.keystone, pair.ImgRight.keystone};
         for (int v = 0; v < 2; ++v) {
@@ -566,7 +567,7 @@ int RunAlignCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
     // The Montage window's logic over a display at zoom 1 without scroll;
     // the long stages of the automatic alignment are said as they end.
     struct tclidisplay : tplaindisplay {
-        tclidisplay(tviewpair& pair, std::FILE* err) : tplaindisplay(pair), err_(err) {}
+        tclidisplay(tviewpair& pair, std::FILE* err) : tplaindisplay(pair, Settings), err_(err) {}
         void StageDone(const char* stage, double seconds) override {
             if (seconds < kSayAfterSeconds) return;
             std::fprintf(err_, "orvanel-cli align: %s took %.1f s\n", stage, seconds);
@@ -578,9 +579,9 @@ int RunAlignCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
     display.Reload = [&loadHost, &pair] { loadHost.ReloadViews(pair.StereoType); };
     CurPoint = 0;
     gBusy = false;
-    InfinityFraction = a.infinityFraction;
-    WinRatioW = a.ratioW;
-    WinRatioH = a.ratioH;
+    display.Context.infinityFraction = a.infinityFraction;
+    display.Context.ratioW = a.ratioW;
+    display.Context.ratioH = a.ratioH;
 
     tautoresult matched;
     for (tstep step : a.steps) {

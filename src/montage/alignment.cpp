@@ -66,7 +66,7 @@ void talignhost::ResetViews() {
     Pair().ImgLeft.Reset();
     Pair().ImgRight.Reset();
     ReapplyZoom();
-    Settings.VisuCurrent = true;
+    Choices().VisuCurrent = true;
 }
 
 timg& CurrentView(talignhost& host) {

@@ -2,6 +2,7 @@
 // rotation setters, levelling, "Caler en Rotation" and the rotation primitives.
 #pragma once
 
+#include "core/rendercontext.h"
 #include "core/viewpair.h"
 #include "engine/parallel.h"
 
@@ -10,6 +11,8 @@
 
 #include <functional>
 #include <memory>
+
+struct tsettings;
 
 // The display's manual crop frame (screen pixels); no frame while its width
 // or height is 0.
@@ -29,6 +32,12 @@ public:
     virtual ~talignhost() = default;
 
     virtual tviewpair& Pair() = 0;
+
+    // The settings record the commands read and change, and the render
+    // context they draw with (the stereo window's ratio constraint and
+    // infinity fraction).
+    virtual tsettings& Choices() = 0;
+    virtual trendercontext RenderContext() const = 0;
 
     // The view single-view commands act on.
     virtual bool LeftIsCurrent() const = 0;
@@ -105,7 +114,7 @@ public:
 // set. The command line and the tests drive the alignment through it.
 class tplaindisplay : public talignhost {
 public:
-    explicit tplaindisplay(tviewpair& pair) : pair_(pair) {}
+    tplaindisplay(tviewpair& pair, tsettings& settings) : pair_(pair), settings_(settings) {}
 
     bool LeftCurrent = true;
     double ZoomValue = 1.0;
@@ -113,8 +122,11 @@ public:
     bool Precision = false;
     // The reload of both views; nothing happens while it is empty.
     std::function<void()> Reload;
+    trendercontext Context;
 
     tviewpair& Pair() override { return pair_; }
+    tsettings& Choices() override { return settings_; }
+    trendercontext RenderContext() const override { return Context; }
     bool LeftIsCurrent() const override { return LeftCurrent; }
     void MakeCurrent(bool left) override { LeftCurrent = left; }
     double Zoom() const override { return ZoomValue; }
@@ -131,6 +143,7 @@ public:
 
 private:
     tviewpair& pair_;
+    tsettings& settings_;
 };
 
 timg& CurrentView(talignhost& host);

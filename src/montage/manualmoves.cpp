@@ -112,7 +112,7 @@ void RunQuickRotation(talignhost& host, int index) {
     }
 
     gBusy = false;
-    Settings.DefRotationsIndex = index;
+    host.Choices().DefRotationsIndex = index;
     tviewpair& pair = host.Pair();
     if (pairCode != 0)
         TurnPair(pair.ImgLeft, pair.ImgRight, pairCode);
@@ -162,6 +162,6 @@ void ResetParameters(talignhost& host) {
     gBusy = false;
     host.ResetViews();
     host.Compose();
-    Settings.GridIndex = 0;
+    host.Choices().GridIndex = 0;
     host.AfterParametersReset();
 }

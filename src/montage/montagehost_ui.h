@@ -12,6 +12,8 @@ public:
     explicit tmontagehost(TFormBuild2& form) : form_(form) {}
 
     tviewpair& Pair() override;
+    tsettings& Choices() override;
+    trendercontext RenderContext() const override;
     bool LeftIsCurrent() const override;
     void MakeCurrent(bool left) override;
     double Zoom() const override;
