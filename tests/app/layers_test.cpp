@@ -311,7 +311,6 @@ const tstillnaming& StillNaming() {
         {"output/pngwrite.cpp", {"EngineThreads"}},
         // The parameter file's name and the point sequence it resets.
         {"core/paramfile.cpp", {"PrmFileName", "CurPoint", "PointsLocked"}},
-        {"core/redirectedfile.h", {"RedirectOpen"}},
         {"output/paramnames.cpp", {"PrmFileName"}},
         {"output/paramnames.h", {"PrmFileName"}},
         {"output/savepass.cpp", {"PrmFileName"}},
