@@ -6,7 +6,6 @@
 
 #include "core/freetexts.h"
 #include "core/paramfile.h"
-#include "core/runflags.h"
 #include "core/settings.h"
 #include "core/stereokinds.h"
 #include "core/viewops.h"
@@ -577,8 +576,6 @@ int RunAlignCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
     } display(pair, err);
     display.LeftCurrent = a.leftCurrent;
     display.Reload = [&loadHost, &pair] { loadHost.ReloadViews(pair.StereoType); };
-    CurPoint = 0;
-    gBusy = false;
     display.Context.infinityFraction = a.infinityFraction;
     display.Context.ratioW = a.ratioW;
     display.Context.ratioH = a.ratioH;

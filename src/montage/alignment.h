@@ -38,6 +38,13 @@ public:
     // infinity fraction).
     virtual tsettings& Choices() = 0;
     virtual trendercontext RenderContext() const = 0;
+    // The run-time state the commands share with the windows: set while a
+    // timed or looping sequence runs (every command clears it, the demo
+    // rotation runs until it is cleared); the point pair in hand, 0..13;
+    // the pair sequence finished or locked.
+    virtual bool& Running() = 0;
+    virtual int& CurrentPair() = 0;
+    virtual bool& PairsLocked() = 0;
 
     // The view single-view commands act on.
     virtual bool LeftIsCurrent() const = 0;
@@ -81,7 +88,7 @@ public:
     virtual void StageDone(const char* /*stage*/, double /*seconds*/) {}
 
     // Pair selection of the Montage window; LockPoints is what a Lock button
-    // does: CurPoint 0, the Lock buttons down, SelectPair(0).
+    // does: the current pair 0, the Lock buttons down, SelectPair(0).
     virtual void SelectPair(int /*index*/) {}
     virtual void LockPoints();
 
@@ -123,10 +130,16 @@ public:
     // The reload of both views; nothing happens while it is empty.
     std::function<void()> Reload;
     trendercontext Context;
+    bool RunningFlag = false;
+    int PairIndex = 0;
+    bool Locked = false;
 
     tviewpair& Pair() override { return pair_; }
     tsettings& Choices() override { return settings_; }
     trendercontext RenderContext() const override { return Context; }
+    bool& Running() override { return RunningFlag; }
+    int& CurrentPair() override { return PairIndex; }
+    bool& PairsLocked() override { return Locked; }
     bool LeftIsCurrent() const override { return LeftCurrent; }
     void MakeCurrent(bool left) override { LeftCurrent = left; }
     double Zoom() const override { return ZoomValue; }
@@ -184,6 +197,6 @@ void Rotate(talignhost& host, int mode, int step);
 // the same height.
 void RotateHomologue(talignhost& host, double delta);
 
-// "Demo rotation homologue": clockwise homologue steps until gBusy is cleared
+// "Demo rotation homologue": clockwise homologue steps until Running() is cleared
 // (Stop or any alignment command, run from the pending events).
 void RunRotationDemo(talignhost& host);

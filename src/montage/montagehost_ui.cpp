@@ -33,6 +33,18 @@ trendercontext tmontagehost::RenderContext() const {
     return ProgramRenderContext();
 }
 
+bool& tmontagehost::Running() {
+    return gBusy;
+}
+
+int& tmontagehost::CurrentPair() {
+    return CurPoint;
+}
+
+bool& tmontagehost::PairsLocked() {
+    return PointsLocked;
+}
+
 tviewpair& tmontagehost::Pair() {
     return display() ? display()->Pair : spare_;
 }

@@ -14,6 +14,9 @@ public:
     tviewpair& Pair() override;
     tsettings& Choices() override;
     trendercontext RenderContext() const override;
+    bool& Running() override;
+    int& CurrentPair() override;
+    bool& PairsLocked() override;
     bool LeftIsCurrent() const override;
     void MakeCurrent(bool left) override;
     double Zoom() const override;

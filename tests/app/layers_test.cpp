@@ -320,14 +320,8 @@ const tstillnaming& StillNaming() {
         {"aids/magnifier.cpp", {"BmpPrecisB", "BmpPrecisN"}},
         // The stop flag of the timed loops and the point pair in hand.
         {"lists/slideshow.cpp", {"gBusy"}},
-        {"montage/alignment.cpp", {"gBusy", "CurPoint", "PointsLocked"}},
-        {"montage/alignment.h", {"gBusy", "CurPoint"}},
         {"montage/cropmodes.cpp", {"Settings", "WinRatioW", "WinRatioH", "CurPoint"}},
         {"montage/cropmodes.h", {"WinRatioW", "WinRatioH"}},
-        {"montage/magnification.cpp", {"gBusy"}},
-        {"montage/manualmoves.cpp", {"gBusy", "CurPoint"}},
-        {"montage/manualmoves.h", {"CurPoint"}},
-        {"montage/orientation.cpp", {"gBusy"}},
         {"montage/sequencing.cpp", {"Settings", "gStarted", "CurPoint", "PointsLocked"}},
         {"montage/sequencing.h", {"CurPoint", "PointsLocked"}},
     };

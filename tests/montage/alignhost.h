@@ -16,7 +16,10 @@ class trecordinghost : public tplaindisplay {
 public:
     explicit trecordinghost(tviewpair& pair) : tplaindisplay(pair, Settings) {}
 
-    // The program-wide choices, as the windows hand them over.
+    // The program-wide state, as the windows hand it over.
+    bool& Running() override { return gBusy; }
+    int& CurrentPair() override { return CurPoint; }
+    bool& PairsLocked() override { return PointsLocked; }
     trendercontext RenderContext() const override {
         trendercontext c = Context;
         c.ratioW = WinRatioW;
