@@ -320,8 +320,6 @@ const tstillnaming& StillNaming() {
         {"aids/magnifier.cpp", {"BmpPrecisB", "BmpPrecisN"}},
         // The stop flag of the timed loops and the point pair in hand.
         {"lists/slideshow.cpp", {"gBusy"}},
-        {"montage/cropmodes.cpp", {"Settings", "WinRatioW", "WinRatioH", "CurPoint"}},
-        {"montage/cropmodes.h", {"WinRatioW", "WinRatioH"}},
         {"montage/sequencing.cpp", {"Settings", "gStarted", "CurPoint", "PointsLocked"}},
         {"montage/sequencing.h", {"CurPoint", "PointsLocked"}},
     };
