@@ -318,8 +318,7 @@ const tstillnaming& StillNaming() {
         {"core/viewpair.cpp", {"StereoKindNames"}},
         {"lists/tdiaporama.cpp", {"StereoKindNames"}},
         {"aids/magnifier.cpp", {"BmpPrecisB", "BmpPrecisN"}},
-        // The stop flag of the timed loops and the point pair in hand.
-        {"lists/slideshow.cpp", {"gBusy"}},
+        // The pair sequencing of the Montage window over the point pair in hand.
         {"montage/sequencing.cpp", {"Settings", "gStarted", "CurPoint", "PointsLocked"}},
         {"montage/sequencing.h", {"CurPoint", "PointsLocked"}},
     };
