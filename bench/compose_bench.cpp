@@ -44,7 +44,8 @@ void Compose(benchmark::State& state) {
 // The slider's host: the display recomposes on every step.
 class tsliderhost : public tplaindisplay {
 public:
-    tsliderhost(tviewpair& pair, tdisplaystate& display) : tplaindisplay(pair), d_(display) {}
+    tsliderhost(tviewpair& pair, tdisplaystate& display)
+        : tplaindisplay(pair, Settings), d_(display) {}
     void Compose() override { d_.Compose(); }
 
 private:

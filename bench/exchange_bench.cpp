@@ -86,7 +86,7 @@ void CopyStereo24MP(benchmark::State& state) {
     }();
     for (auto _ : state) {
         EngineBitmap out;
-        RenderKindBitmap(pair, KindParallel, 0, 0, 4000, 6000, false, out);
+        RenderKindBitmap(pair, KindParallel, 0, 0, 4000, 6000, false, trendercontext(), out);
         const QImage picture = ToQImage(out);
         benchmark::DoNotOptimize(picture.constBits());
     }

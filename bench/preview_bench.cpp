@@ -42,10 +42,12 @@ void Preview(benchmark::State& state) {
     const int w = int(std::trunc(frame.width)), h = int(std::trunc(frame.height));
     const QString name = jpeg ? QStringLiteral("3d.jpg") : QStringLiteral("3d.bmp");
     SetEngineThreads(int(state.range(2)));
+    trendercontext context;
+    context.jpeg = JpegDefaults;
     QImage picture;
     for (auto _ : state) {
         picture = QImage();
-        if (!RenderKindPreview(pair, name, kind, 0, 0, h, w, picture)) {
+        if (!RenderKindPreview(pair, name, kind, 0, 0, h, w, context, picture)) {
             state.SkipWithError("no preview");
             break;
         }
@@ -71,7 +73,7 @@ void FullSizeCrossed(benchmark::State& state) {
     SetEngineThreads(int(state.range(0)));
     for (auto _ : state) {
         EngineBitmap bitmap;
-        if (!RenderKindBitmap(pair, KindCrossed, 0, 0, h, w, false, bitmap)) {
+        if (!RenderKindBitmap(pair, KindCrossed, 0, 0, h, w, false, trendercontext(), bitmap)) {
             state.SkipWithError("no picture");
             break;
         }

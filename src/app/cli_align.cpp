@@ -6,7 +6,6 @@
 
 #include "core/freetexts.h"
 #include "core/paramfile.h"
-#include "core/runflags.h"
 #include "core/settings.h"
 #include "core/stereokinds.h"
 #include "core/viewops.h"
@@ -462,7 +461,8 @@ bool RunStep(tstep step, int windowMode, const tautooptions& autoOptions, tplain
     case tstep::Window:
     case tstep::WindowCancel: {
         const int mode = step == tstep::Window ? windowMode : int(CalcCancel);
-        const double offset = WindowModeOffset(pair, mode);
+        const double offset =
+            WindowModeOffset(pair, mode, display.Choices().AutoCrop, display.RenderContext());
         RunWindowMode(display, mode);
         line = name + "offset " + Fixed(offset) + ", right view posx " + Fixed(pair.ImgRight.posx);
         return true;
@@ -546,7 +546,7 @@ int RunAlignCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
     }
 
     if (a.keystoneSet[0] || a.keystoneSet[1]) {
-        tplaindisplay keystoneHost(pair);
+        tplaindisplay keystoneHost(pair, Settings);
         keystoneHost.Reload = [&loadHost, &pair] { loadHost.ReloadViews(pair.StereoType); };
         Keystone next[2] = {pair.ImgLeft.keystone, pair.ImgRight.keystone};
         for (int v = 0; v < 2; ++v) {
@@ -576,7 +576,7 @@ int RunAlignCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
     // The views are never drawn: their resampling is held back until a
     // matching reads them, and skipped when none does.
     struct tclidisplay : theldpictures {
-        tclidisplay(tviewpair& pair, std::FILE* err) : theldpictures(pair), err_(err) {}
+        tclidisplay(tviewpair& pair, std::FILE* err) : theldpictures(pair, Settings), err_(err) {}
         void StageDone(const char* stage, double seconds) override {
             if (seconds < kSayAfterSeconds) return;
             std::fprintf(err_, "orvanel-cli align: %s took %.1f s\n", stage, seconds);
@@ -586,11 +586,9 @@ int RunAlignCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
     } display(pair, err);
     display.LeftCurrent = a.leftCurrent;
     display.Reload = [&loadHost, &pair] { loadHost.ReloadViews(pair.StereoType); };
-    CurPoint = 0;
-    gBusy = false;
-    InfinityFraction = a.infinityFraction;
-    WinRatioW = a.ratioW;
-    WinRatioH = a.ratioH;
+    display.Context.infinityFraction = a.infinityFraction;
+    display.Context.ratioW = a.ratioW;
+    display.Context.ratioH = a.ratioH;
 
     tautoresult matched;
     for (tstep step : a.steps) {

@@ -1,11 +1,11 @@
 // orvanel-cli: the command-line program for scripts and batches.
 #include "app/cli_align.h"
+#include "app/cli_render.h"
 #include "core/freetexts.h"
 #include "core/interruptcleanup.h"
 #include "core/rawnames.h"
 #include "output/cli_commands.h"
 #include "output/folderpairs.h"
-#include "output/rendercommand.h"
 
 #include <QCoreApplication>
 #include <QString>

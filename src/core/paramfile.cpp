@@ -76,7 +76,7 @@ void RedirectView(QString& name, const QString tsettings::*ownFolder, bool leftS
     // A view without a file has nothing to look for.
     if (name.isEmpty()) return;
     QString lookup = name;
-    if (RedirectedExists(lookup, settings.*ownFolder)) {
+    if (RedirectedExists(lookup, settings.*ownFolder, host.RedirectionOn())) {
         name = lookup;
         return;
     }

@@ -47,6 +47,9 @@ public:
     // The folder redirection dialog, shown modally with its two fields
     // pre-filled; on OK it stores the folders and the redirection switch.
     virtual void AskRedirectFolders(const QString& leftFolder, const QString& rightFolder) = 0;
+    // Missing pictures are looked for in the redirection folders (the
+    // redirection window's switch); off unless the host says so.
+    virtual bool RedirectionOn() const { return false; }
     // Reads both views again from their file names according to the kind,
     // reducing each by its dz.
     virtual void ReloadViews(int stereoType) = 0;

@@ -19,3 +19,6 @@ inline int WinRatioH = 0;
 inline int TranspMode = 0;
 // Image-folder redirection is on; off at every start.
 inline bool RedirectOpen = false;
+// Offset of homologous points at infinity over the stereo window's reference
+// width; replaced by the expert calculator, never stored in the settings file.
+inline double InfinityFraction = 0.0417;

@@ -42,7 +42,7 @@ bool IsExtraOutputKind(int kind);
 extern std::array<QString, kStereoKindCount> StereoKindNames;
 void InitStereoKinds();
 
-// Settings key stem of a kind ("SX", "Ana", "MPO" …); "Img" for kinds without one
+// The settings file's key stem of a kind ("SX", "Ana", "MPO" …); "Img" for kinds without one
 // where a folder is remembered (single picture), empty where the kind has no
 // settings of its own.
 QString KindStem(int kind);

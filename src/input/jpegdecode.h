@@ -1,5 +1,5 @@
 // JPEG decoding straight into 32-bit view pictures (B, G, R, A in memory),
-// driven by the reading options of JpegDefaults.
+// driven by the reading options of the JPEG options they are given.
 #pragma once
 
 #include "core/jpegdefaults.h"

@@ -2,7 +2,6 @@
 #include "lists/slideshow.h"
 
 #include "core/freetexts.h"
-#include "core/runflags.h"
 #include "lists/batchsaver.h"
 
 #include <QFileInfo>
@@ -155,10 +154,10 @@ void tslideshow::GoToEntry(int i) {
 void tslideshow::StartSlideshow() {
     list_.IndexL = list_.IndexR = list_.IndexPrm = 0;
     State = tsequencestate::Slideshow;
-    gBusy = true;
+    host_.Running() = true;
     ShowCurrent();
     host_.ProcessEvents();
-    if (gBusy)
+    if (host_.Running())
         host_.StartTimer(list_.Interval);
     else
         StopSequence();
@@ -166,10 +165,10 @@ void tslideshow::StartSlideshow() {
 
 void tslideshow::ContinueSlideshow() {
     State = tsequencestate::Slideshow;
-    gBusy = true;
+    host_.Running() = true;
     ShowCurrent();
     host_.ProcessEvents();
-    if (gBusy)
+    if (host_.Running())
         host_.StartTimer(kContinueFirstMs);
     else
         StopSequence();
@@ -187,7 +186,7 @@ bool tslideshow::StartBatch(tbatchsaver* saver) {
     list_.IndexL = list_.IndexR = list_.IndexPrm = 0;
     reachedEnd_ = false;
     State = tsequencestate::Batch;
-    gBusy = true;
+    host_.Running() = true;
     BatchCount = 0;
     ShowCurrent();
     host_.StartTimer(kBatchTickMs);
@@ -195,7 +194,7 @@ bool tslideshow::StartBatch(tbatchsaver* saver) {
 }
 
 void tslideshow::StopSequence() {
-    gBusy = false;
+    host_.Running() = false;
     host_.StopTimer();
     if (State == tsequencestate::Batch && !inTick_) {
         // Stopped between two ticks: no tick will come to say so.
@@ -215,13 +214,13 @@ void tslideshow::Tick() {
     else if (State == tsequencestate::Slideshow)
         SlideshowTick();
     inTick_ = false;
-    if (!gBusy) State = tsequencestate::Idle;
+    if (!host_.Running()) State = tsequencestate::Idle;
 }
 
 void tslideshow::SlideshowTick() {
     NextEntry();
     host_.ProcessEvents();
-    if (gBusy)
+    if (host_.Running())
         host_.StartTimer(list_.Interval);
     else
         StopSequence();
@@ -229,22 +228,23 @@ void tslideshow::SlideshowTick() {
 
 void tslideshow::BatchTick() {
     ++BatchCount;
-    if (gBusy) {
+    if (host_.Running()) {
         host_.BatchProgress(BatchCount, list_.ListL.size(), CurrentFile());
         QStringList log;
         if (!saver_ || !saver_->SaveCurrentPair(&log)) {
             // The user abandoned the save: the batch ends here, silently.
-            gBusy = false;
+            host_.Running() = false;
             host_.BatchProgress(0, list_.ListL.size(), QString());
             return;
         }
         host_.ProcessEvents();
         // Stopped during the save of the last entry: the whole list was saved.
-        if (!gBusy && EntryCount() > 0 && CurrentIndex() == EntryCount() - 1) reachedEnd_ = true;
-        if (gBusy) {
+        if (!host_.Running() && EntryCount() > 0 && CurrentIndex() == EntryCount() - 1)
+            reachedEnd_ = true;
+        if (host_.Running()) {
             NextEntry();
             host_.ProcessEvents();
-            if (gBusy) {
+            if (host_.Running()) {
                 host_.StartTimer(kBatchTickMs);
                 return;
             }
@@ -254,7 +254,7 @@ void tslideshow::BatchTick() {
 }
 
 void tslideshow::FinishBatch() {
-    gBusy = false;
+    host_.Running() = false;
     host_.StopTimer();
     const int total = list_.ListL.size();
     host_.BatchProgress(0, total, QString());

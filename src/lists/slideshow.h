@@ -31,6 +31,9 @@ class tsequencehost : public virtual tuserreport {
 public:
     virtual void StartTimer(int ms) = 0;
     virtual void StopTimer() = 0;
+    // The program's flag of a running sequence: the walk sets it, every stop
+    // command clears it, and the walk stops when it finds it cleared.
+    virtual bool& Running() = 0;
     // Pending window messages run, so "Stop" can be pressed during a load or save.
     virtual void ProcessEvents() = 0;
     // The batch is about to save entry `done` of `total`; done 0 when it ends.

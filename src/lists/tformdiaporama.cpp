@@ -2,6 +2,7 @@
 #include "lists/tformdiaporama.h"
 
 #include "core/freetexts.h"
+#include "core/runflags.h"
 #include "core/settings.h"
 #include "core/stereokinds.h"
 #include "core/userreport.h"
@@ -200,6 +201,10 @@ void TFormDiaporama::StartTimer(int ms) {
 
 void TFormDiaporama::StopTimer() {
     Timer1->stop();
+}
+
+bool& TFormDiaporama::Running() {
+    return gBusy;
 }
 
 void TFormDiaporama::ProcessEvents() {

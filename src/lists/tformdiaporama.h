@@ -75,6 +75,7 @@ public:
     // tsequencehost
     void StartTimer(int ms) override;
     void StopTimer() override;
+    bool& Running() override;
     void ProcessEvents() override;
     void ShowMessage(const QString& text) override;
     void ShowCaptionedMessage(const QString& text, const QString& caption) override;

@@ -2,7 +2,6 @@
 // rotation setters, levelling, "Caler en Rotation" and the rotation primitives.
 #include "montage/alignment.h"
 
-#include "core/runflags.h"
 #include "core/settings.h"
 #include "core/viewops.h"
 #include "engine/transform.h"
@@ -57,17 +56,17 @@ void RefreshManualFrame(talignhost& host, const timg& view) {
 } // namespace
 
 void talignhost::LockPoints() {
-    CurPoint = 0;
+    CurrentPair() = 0;
     SelectPair(0);
 }
 
 void talignhost::ResetViews() {
-    CurPoint = 0;
-    PointsLocked = false;
+    CurrentPair() = 0;
+    PairsLocked() = false;
     Pair().ImgLeft.Reset();
     Pair().ImgRight.Reset();
     ReapplyZoom();
-    Settings.VisuCurrent = true;
+    Choices().VisuCurrent = true;
 }
 
 bool talignhost::ReduceViewPicture(timg& view, double factor) {
@@ -124,18 +123,18 @@ void LevelViews(talignhost& host, timg& view, int index) {
 }
 
 void LevelOnCentre(talignhost& host) {
-    gBusy = false;
+    host.Running() = false;
     if (!PairUsable(host.Pair(), PtStereo0)) return;
-    LevelViews(host, CurrentView(host), CurPoint);
+    LevelViews(host, CurrentView(host), host.CurrentPair());
     host.Compose();
     host.ShowShiftInfo();
 }
 
 void AlignRotation(talignhost& host) {
-    gBusy = false;
+    host.Running() = false;
     tviewpair& pair = host.Pair();
     if (!PairUsable(pair, PtStereo0)) return;
-    LevelViews(host, CurrentView(host), CurPoint);
+    LevelViews(host, CurrentView(host), host.CurrentPair());
     if (!PairUsable(pair, PtStereo1)) {
         host.Compose();
         return;
@@ -244,10 +243,10 @@ void RotateHomologue(talignhost& host, double delta) {
 }
 
 void RunRotationDemo(talignhost& host) {
-    gBusy = false;
+    host.Running() = false;
     host.ProcessEvents();
-    gBusy = true;
-    while (gBusy) {
+    host.Running() = true;
+    while (host.Running()) {
         Rotate(host, RotateHomologous, 0);
         host.ProcessEvents();
     }

@@ -2,6 +2,7 @@
 // rotation setters, levelling, "Caler en Rotation" and the rotation primitives.
 #pragma once
 
+#include "core/rendercontext.h"
 #include "core/viewpair.h"
 #include "engine/parallel.h"
 
@@ -10,6 +11,8 @@
 
 #include <functional>
 #include <memory>
+
+struct tsettings;
 
 // The display's manual crop frame (screen pixels); no frame while its width
 // or height is 0.
@@ -29,6 +32,19 @@ public:
     virtual ~talignhost() = default;
 
     virtual tviewpair& Pair() = 0;
+
+    // The settings record the commands read and change, and the render
+    // context they draw with (the stereo window's ratio constraint and
+    // infinity fraction).
+    virtual tsettings& Choices() = 0;
+    virtual trendercontext RenderContext() const = 0;
+    // The run-time state the commands share with the windows: set while a
+    // timed or looping sequence runs (every command clears it, the demo
+    // rotation runs until it is cleared); the point pair in hand, 0..13;
+    // the pair sequence finished or locked.
+    virtual bool& Running() = 0;
+    virtual int& CurrentPair() = 0;
+    virtual bool& PairsLocked() = 0;
 
     // The view single-view commands act on.
     virtual bool LeftIsCurrent() const = 0;
@@ -72,7 +88,7 @@ public:
     virtual void StageDone(const char* /*stage*/, double /*seconds*/) {}
 
     // Pair selection of the Montage window; LockPoints is what a Lock button
-    // does: CurPoint 0, the Lock buttons down, SelectPair(0).
+    // does: the current pair 0, the Lock buttons down, SelectPair(0).
     virtual void SelectPair(int /*index*/) {}
     virtual void LockPoints();
 
@@ -112,7 +128,7 @@ public:
 // set. The command line and the tests drive the alignment through it.
 class tplaindisplay : public talignhost {
 public:
-    explicit tplaindisplay(tviewpair& pair) : pair_(pair) {}
+    tplaindisplay(tviewpair& pair, tsettings& settings) : pair_(pair), settings_(settings) {}
 
     bool LeftCurrent = true;
     double ZoomValue = 1.0;
@@ -120,8 +136,17 @@ public:
     bool Precision = false;
     // The reload of both views; nothing happens while it is empty.
     std::function<void()> Reload;
+    trendercontext Context;
+    bool RunningFlag = false;
+    int PairIndex = 0;
+    bool Locked = false;
 
     tviewpair& Pair() override { return pair_; }
+    tsettings& Choices() override { return settings_; }
+    trendercontext RenderContext() const override { return Context; }
+    bool& Running() override { return RunningFlag; }
+    int& CurrentPair() override { return PairIndex; }
+    bool& PairsLocked() override { return Locked; }
     bool LeftIsCurrent() const override { return LeftCurrent; }
     void MakeCurrent(bool left) override { LeftCurrent = left; }
     double Zoom() const override { return ZoomValue; }
@@ -138,6 +163,7 @@ public:
 
 private:
     tviewpair& pair_;
+    tsettings& settings_;
 };
 
 timg& CurrentView(talignhost& host);
@@ -178,6 +204,6 @@ void Rotate(talignhost& host, int mode, int step);
 // the same height.
 void RotateHomologue(talignhost& host, double delta);
 
-// "Demo rotation homologue": clockwise homologue steps until gBusy is cleared
+// "Demo rotation homologue": clockwise homologue steps until Running() is cleared
 // (Stop or any alignment command, run from the pending events).
 void RunRotationDemo(talignhost& host);

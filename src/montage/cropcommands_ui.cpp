@@ -1,6 +1,7 @@
 // The crop modes and the window tab's frame controls over the Montage window.
 #include "montage/cropcommands_ui.h"
 
+#include "core/runflags.h"
 #include "core/settings.h"
 #include "display/tformmain.h"
 #include "montage/programwindows_ui.h"
@@ -80,6 +81,22 @@ void tcropcommands::Popup(int x, int y) {
 
 tdisplaystate* tcropcommands::Display() {
     return AppWindows.FormMain ? &AppWindows.FormMain->Display : nullptr;
+}
+
+tsettings& tcropcommands::Choices() {
+    return Settings;
+}
+
+int& tcropcommands::RatioW() {
+    return WinRatioW;
+}
+
+int& tcropcommands::RatioH() {
+    return WinRatioH;
+}
+
+int tcropcommands::CurrentPair() const {
+    return CurPoint;
 }
 
 void tcropcommands::ShowAutoWindowText(const QString& text) {

@@ -24,6 +24,10 @@ public:
     void Popup(int x, int y);
 
     tdisplaystate* Display() override;
+    tsettings& Choices() override;
+    int& RatioW() override;
+    int& RatioH() override;
+    int CurrentPair() const override;
     void ShowAutoWindowText(const QString& text) override;
     void ShowFrameSizeFields(const QString& width, const QString& height) override;
     QString FrameWidthField() const override;

@@ -2,7 +2,6 @@
 // Montage window, over the controls it lends them.
 #include "montage/cropmodes.h"
 
-#include "core/runflags.h"
 #include "core/settings.h"
 #include "display/displaystate.h"
 #include "display/manualframe.h"
@@ -30,7 +29,7 @@ int WholePart(double v) {
 }
 
 void SmoothingOn(tcropcontrols& c) {
-    Settings.Smoothing = true;
+    c.Choices().Smoothing = true;
     c.PressSmoothingButton();
 }
 
@@ -71,11 +70,11 @@ int FrameSizeFromField(const QString& text) {
 }
 
 void ComputeAutoWindow(tcropcontrols& c, double h, double w) {
-    WinRatioW = WholePart(w);
-    WinRatioH = WholePart(h);
+    c.RatioW() = WholePart(w);
+    c.RatioH() = WholePart(h);
     tdisplaystate* d = c.Display();
     if (!d) return;
-    const tautowindow a = AutoWindowOnScreen(*d, WinRatioH, WinRatioW);
+    const tautowindow a = AutoWindowOnScreen(*d, c.RatioH(), c.RatioW());
     if (a.valid) c.ShowAutoWindowText(AutoWindowText(a.width, a.height));
 }
 
@@ -87,9 +86,9 @@ int ChooseRatio(tcropcontrols& c, int index) {
     if (ch.computes) {
         ComputeAutoWindow(c, ch.ratioH, ch.ratioW);
     } else {
-        WinRatioW = ch.ratioW;
-        WinRatioH = ch.ratioH;
-        c.ShowAutoWindowText(AutoWindowText(WinRatioW, WinRatioH));
+        c.RatioW() = ch.ratioW;
+        c.RatioH() = ch.ratioH;
+        c.ShowAutoWindowText(AutoWindowText(c.RatioW(), c.RatioH()));
     }
     c.Compose();
     return ch.shownIndex;
@@ -98,7 +97,7 @@ int ChooseRatio(tcropcontrols& c, int index) {
 void FrameFromAutoWindow(tcropcontrols& c) {
     tdisplaystate* d = c.Display();
     if (!d) return;
-    const tautowindow a = AutoWindowOnScreen(*d, WinRatioH, WinRatioW);
+    const tautowindow a = AutoWindowOnScreen(*d, c.RatioH(), c.RatioW());
     if (!a.valid) return;
     c.ShowFrameSizeFields(FrameSizeField(a.width), FrameSizeField(a.height));
     SetManualFrame(*d, true, FrameSlotOf(*d), a.height, a.width, a.top, a.left);
@@ -136,20 +135,20 @@ void ApplyCropMode(tcropcontrols& c, int mode) {
     tdisplaystate* d = c.Display();
     if (mode == CropNone) {
         if (d) d->CropOn = false;
-        if (Settings.GridIndex == 0) Settings.GridIndex = 1;
-        c.SelectPair(CurPoint);
+        if (c.Choices().GridIndex == 0) c.Choices().GridIndex = 1;
+        c.SelectPair(c.CurrentPair());
         return;
     }
     if (mode < CropNone || mode > CropScreen) return;
     // Every crop is shown smoothed, the current view without its focus frame.
-    Settings.AutoCrop = mode == CropAuto;
+    c.Choices().AutoCrop = mode == CropAuto;
     SmoothingOn(c);
     if (d) d->CropOn = true;
-    Settings.VisuCurrent = true;
+    c.Choices().VisuCurrent = true;
     switch (mode) {
     case CropAuto:
         c.ToggleMarkers();
-        ComputeAutoWindow(c, WinRatioH, WinRatioW);
+        ComputeAutoWindow(c, c.RatioH(), c.RatioW());
         break;
     case CropManual:
         // The manual frame starts as the automatic window.

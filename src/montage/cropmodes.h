@@ -6,6 +6,7 @@
 #include <QString>
 
 class tdisplaystate;
+struct tsettings;
 
 // What the crop commands ask of the Montage window's controls and of the
 // display; every default does nothing, so a test overrides what it watches.
@@ -15,6 +16,12 @@ public:
 
     // The display state; null while the display window does not exist.
     virtual tdisplaystate* Display() = 0;
+    // The settings record the modes change, the stereo window's ratio
+    // constraint they keep (width : height, 0 = none) and the point pair in hand.
+    virtual tsettings& Choices() = 0;
+    virtual int& RatioW() = 0;
+    virtual int& RatioH() = 0;
+    virtual int CurrentPair() const = 0;
     // LabelAutoWin.
     virtual void ShowAutoWindowText(const QString& /*text*/) {}
     // EditWinW and EditWinH, and what they hold.
@@ -62,7 +69,7 @@ QString FrameSizeField(double size);
 // The integer a size field holds; 0 when it holds anything else.
 int FrameSizeFromField(const QString& text);
 
-// WinRatioW := Trunc(w), WinRatioH := Trunc(h); the label shows the
+// The ratio constraint becomes Trunc(w) : Trunc(h); the label shows the
 // automatic window of both views under that constraint. Without a left
 // picture only the terms change.
 void ComputeAutoWindow(tcropcontrols& c, double h, double w);

@@ -11,6 +11,7 @@
 #include "input/tformdragdropoptions.h"
 #include "montage/paramhost_ui.h"
 #include "montage/programwindows_ui.h"
+#include "montage/rendercontext_ui.h"
 #include "montage/tformbuild2.h"
 #include "output/savepass.h"
 
@@ -68,9 +69,10 @@ bool CopyStereo() {
     const timg& left = main->ImgLeft();
     EngineBitmap out;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = !left.bitmap.isNull() &&
-                    RenderKindBitmap(main->Pair, KindParallel, Settings.AutoCrop ? 0 : 1, 0,
-                                     left.Height(), left.Width(), false, out);
+    const bool ok =
+        !left.bitmap.isNull() &&
+        RenderKindBitmap(main->Pair, KindParallel, Settings.AutoCrop ? 0 : 1, 0, left.Height(),
+                         left.Width(), false, ProgramRenderContext(), out);
     QApplication::restoreOverrideCursor();
     // A failed composition leaves the clipboard as it was.
     if (!ok) return false;

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdint>
 
-theldpictures::theldpictures(tviewpair& pair) : tplaindisplay(pair) {
+theldpictures::theldpictures(tviewpair& pair, tsettings& settings) : tplaindisplay(pair, settings) {
     NoteSizesAsRead();
 }
 

@@ -17,7 +17,7 @@ class theldpictures : public tplaindisplay {
 public:
     // The views' sizes as read are taken from the pictures in hand that
     // carry no magnification or keystone correction.
-    explicit theldpictures(tviewpair& pair);
+    theldpictures(tviewpair& pair, tsettings& settings);
 
     void ReloadViews() override;
     bool ReduceViewPicture(timg& view, double factor) override;

@@ -4,7 +4,6 @@
 
 #include "core/freetexts.h"
 
-#include "core/runflags.h"
 #include "core/viewops.h"
 #include "input/picturelimits.h"
 #include "montage/alignment.h"
@@ -142,7 +141,7 @@ void CancelMagnification(talignhost& host) {
 }
 
 void CancelGeometry(talignhost& host) {
-    gBusy = false;
+    host.Running() = false;
     // One reading of the pair for both: the magnification's own.
     CancelKeystones(host, false);
     CancelMagnification(host);

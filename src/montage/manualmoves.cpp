@@ -2,7 +2,6 @@
 // orientation codes, and the "Annulations" commands.
 #include "montage/manualmoves.h"
 
-#include "core/runflags.h"
 #include "core/settings.h"
 #include "core/viewops.h"
 #include "montage/alignment.h"
@@ -57,7 +56,7 @@ QString OrientationCode(const timg& view) {
 }
 
 void CancelPairRotation(talignhost& host) {
-    gBusy = false;
+    host.Running() = false;
     host.ShowOrientationCodes(QStringLiteral("0"), QStringLiteral("0"));
     RestoreOrientation(host.Pair().ImgLeft);
     RestoreOrientation(host.Pair().ImgRight);
@@ -65,7 +64,7 @@ void CancelPairRotation(talignhost& host) {
 }
 
 void CancelViewRotation(talignhost& host) {
-    gBusy = false;
+    host.Running() = false;
     RestoreOrientation(CurrentView(host));
     const timg& left = host.Pair().ImgLeft;
     const timg& right = host.Pair().ImgRight;
@@ -111,8 +110,8 @@ void RunQuickRotation(talignhost& host, int index) {
         return; // a separator runs nothing
     }
 
-    gBusy = false;
-    Settings.DefRotationsIndex = index;
+    host.Running() = false;
+    host.Choices().DefRotationsIndex = index;
     tviewpair& pair = host.Pair();
     if (pairCode != 0)
         TurnPair(pair.ImgLeft, pair.ImgRight, pairCode);
@@ -127,8 +126,9 @@ int QuickRotationIndex(int remembered) {
 }
 
 void ClearCurrentPoint(talignhost& host) {
-    gBusy = false;
-    if (CurPoint >= 0 && CurPoint < kPointCount) CurrentView(host).SetPointDefined(CurPoint, false);
+    host.Running() = false;
+    if (host.CurrentPair() >= 0 && host.CurrentPair() < kPointCount)
+        CurrentView(host).SetPointDefined(host.CurrentPair(), false);
     host.Compose();
 }
 
@@ -138,7 +138,7 @@ void CancelDisplayMoves(talignhost& host) {
 }
 
 void CancelLevelling(talignhost& host) {
-    gBusy = false;
+    host.Running() = false;
     SetViewPos(host, host.Pair().ImgLeft, 0, 0);
     SetViewPos(host, host.Pair().ImgRight, 0, 0);
     host.Compose();
@@ -146,7 +146,7 @@ void CancelLevelling(talignhost& host) {
 }
 
 void RazRotation(talignhost& host, bool both) {
-    gBusy = false;
+    host.Running() = false;
     if (both) {
         for (timg* v : {&host.Pair().ImgLeft, &host.Pair().ImgRight})
             SetViewRotation(host, *v, 0, v->CentreY(), v->CentreX());
@@ -159,9 +159,9 @@ void RazRotation(talignhost& host, bool both) {
 }
 
 void ResetParameters(talignhost& host) {
-    gBusy = false;
+    host.Running() = false;
     host.ResetViews();
     host.Compose();
-    Settings.GridIndex = 0;
+    host.Choices().GridIndex = 0;
     host.AfterParametersReset();
 }

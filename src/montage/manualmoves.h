@@ -50,7 +50,7 @@ void CancelViewRotation(talignhost& host);
 // The remembered item brought into the submenu (a damaged settings file).
 int QuickRotationIndex(int remembered);
 
-// "Effacer le point courant": the current view's point CurPoint unplaced.
+// "Effacer le point courant": the current view's point of the pair in hand unplaced.
 void ClearCurrentPoint(talignhost& host);
 // "Annuler les déplacements des images": the views recentred, parameters kept.
 void CancelDisplayMoves(talignhost& host);

@@ -3,11 +3,13 @@
 
 #include "core/eventwaiter.h"
 #include "core/runflags.h"
+#include "core/settings.h"
 #include "display/manualframe.h"
 #include "display/tformmain.h"
 #include "input/viewloader.h"
 #include "montage/cropcommands_ui.h"
 #include "montage/programwindows_ui.h"
+#include "montage/rendercontext_ui.h"
 #include "montage/tformbuild2.h"
 #include "montage/tformgeometry.h"
 
@@ -22,6 +24,26 @@ TFormMain* display() {
 }
 
 } // namespace
+
+tsettings& tmontagehost::Choices() {
+    return Settings;
+}
+
+trendercontext tmontagehost::RenderContext() const {
+    return ProgramRenderContext();
+}
+
+bool& tmontagehost::Running() {
+    return gBusy;
+}
+
+int& tmontagehost::CurrentPair() {
+    return CurPoint;
+}
+
+bool& tmontagehost::PairsLocked() {
+    return PointsLocked;
+}
 
 tviewpair& tmontagehost::Pair() {
     return display() ? display()->Pair : spare_;

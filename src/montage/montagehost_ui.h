@@ -12,6 +12,11 @@ public:
     explicit tmontagehost(TFormBuild2& form) : form_(form) {}
 
     tviewpair& Pair() override;
+    tsettings& Choices() override;
+    trendercontext RenderContext() const override;
+    bool& Running() override;
+    int& CurrentPair() override;
+    bool& PairsLocked() override;
     bool LeftIsCurrent() const override;
     void MakeCurrent(bool left) override;
     double Zoom() const override;

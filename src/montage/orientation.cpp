@@ -2,7 +2,6 @@
 // to 6) become parallel, vertical or horizontal.
 #include "montage/orientation.h"
 
-#include "core/runflags.h"
 #include "engine/transform.h"
 #include "montage/alignment.h"
 
@@ -17,7 +16,7 @@ double LineDirection(const timg& view) {
 }
 
 void CalOrient(talignhost& host, int mode) {
-    gBusy = false;
+    host.Running() = false;
     timg& left = host.Pair().ImgLeft;
     timg& right = host.Pair().ImgRight;
 

@@ -3,6 +3,7 @@
 
 #include "core/freetexts.h"
 #include "core/paths.h"
+#include "core/runflags.h"
 #include "core/settings.h"
 #include "core/stereokinds.h"
 #include "display/tformmain.h"
@@ -39,6 +40,10 @@ QString tformparamhost::AskOpenParamName(const QString& startFolder, const QStri
     dialog.selectFile(FileNamePart(proposedName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
     return dialog.selectedFiles().first();
+}
+
+bool tformparamhost::RedirectionOn() const {
+    return RedirectOpen;
 }
 
 void tformparamhost::AskRedirectFolders(const QString& leftFolder, const QString& rightFolder) {

@@ -14,6 +14,7 @@ public:
     bool AskSaveParamName(QString& fileName) override;
     QString AskOpenParamName(const QString& startFolder, const QString& proposedName) override;
     void AskRedirectFolders(const QString& leftFolder, const QString& rightFolder) override;
+    bool RedirectionOn() const override;
     void ReloadViews(int stereoType) override;
     void ShowMessage(const QString& text) override;
     // Said in a message box, naming both places.

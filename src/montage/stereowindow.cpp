@@ -73,14 +73,15 @@ void PlaceStereoWindow(talignhost& host, double offset, int windowPair) {
     host.ShowShiftInfo();
 }
 
-void WindowReferenceSize(const tviewpair& pair, double& width, double& height) {
+void WindowReferenceSize(const tviewpair& pair, bool autoCrop, const trendercontext& context,
+                         double& width, double& height) {
     width = height = 0;
     const timg& left = pair.ImgLeft;
-    if (Settings.AutoCrop) {
+    if (autoCrop) {
         // Without a left picture there is no window to measure.
         if (left.Width() <= 0 || left.Height() <= 0) return;
         const tcommonframe f =
-            ComputeSourceFrame(&left, &pair.ImgRight, false, WinRatioH, WinRatioW);
+            ComputeSourceFrame(&left, &pair.ImgRight, false, context.ratioH, context.ratioW);
         if (!f.valid) return;
         width = f.width;
         height = f.height;
@@ -90,17 +91,19 @@ void WindowReferenceSize(const tviewpair& pair, double& width, double& height) {
     }
 }
 
-double WindowModeOffset(const tviewpair& pair, int mode, double fraction) {
+double WindowModeOffset(const tviewpair& pair, int mode, bool autoCrop,
+                        const trendercontext& context) {
+    const double fraction = context.infinityFraction;
     double w = 0, h = 0;
     switch (mode) {
     case CalcUserWidth:
-        WindowReferenceSize(pair, w, h);
+        WindowReferenceSize(pair, autoCrop, context, w, h);
         return w * fraction;
     case CalcFilmHeight:
-        WindowReferenceSize(pair, w, h);
+        WindowReferenceSize(pair, autoCrop, context, w, h);
         return 1.5 * h * fraction;
     case CalcDigitalHeight:
-        WindowReferenceSize(pair, w, h);
+        WindowReferenceSize(pair, autoCrop, context, w, h);
         return h * 4 / 3 * fraction;
     case CalcImageWidth:
         return std::abs(pair.ImgLeft.Width()) * fraction;
@@ -115,9 +118,11 @@ void RunWindowMode(talignhost& host, int mode) {
         return;
     }
     if (mode < 0 || mode >= kWindowCalcCount) return;
-    Settings.DefCalcIndex = mode;
+    tsettings& settings = host.Choices();
+    settings.DefCalcIndex = mode;
     if (mode == CalcImageWidth) host.ShowWindowSlider(0);
-    PlaceStereoWindow(host, WindowModeOffset(host.Pair(), mode));
+    PlaceStereoWindow(host,
+                      WindowModeOffset(host.Pair(), mode, settings.AutoCrop, host.RenderContext()));
 }
 
 void CancelWindowing(talignhost& host) {

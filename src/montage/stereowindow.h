@@ -3,20 +3,17 @@
 // and the window tab's slider.
 #pragma once
 
+struct trendercontext;
 class talignhost;
 class tviewpair;
-
-// Offset of homologous points at infinity over the reference width; replaced
-// by the expert calculator, never stored in the settings file.
-inline double InfinityFraction = 0.0417;
 
 // Children of "Mode de calcul de la fenêtre stéréo" by menu index.
 enum WindowCalcMode {
     CalcAtWindow = 0,      // points in the window plane, offset 0
-    CalcUserWidth = 1,     // window width x InfinityFraction
-    CalcFilmHeight = 2,    // 1.5 x window height x InfinityFraction
-    CalcDigitalHeight = 3, // 4/3 x window height x InfinityFraction
-    CalcImageWidth = 4,    // left picture width x InfinityFraction
+    CalcUserWidth = 1,     // window width x infinity fraction
+    CalcFilmHeight = 2,    // 1.5 x window height x infinity fraction
+    CalcDigitalHeight = 3, // 4/3 x window height x infinity fraction
+    CalcImageWidth = 4,    // left picture width x infinity fraction
     CalcCancel = 5,        // "Annuler le Fenêtrage"
 };
 constexpr int kWindowCalcCount = 6;
@@ -29,14 +26,18 @@ constexpr int kWindowCalcCount = 6;
 void PlaceStereoWindow(talignhost& host, double offset, int windowPair = 9);
 
 // Size of the window the modes measure: the automatic window (both views,
-// ratio WinRatioW : WinRatioH, no manual frame) when AutoCrop is on, else the
-// left view's manual frame when defined, else 0 x 0.
-void WindowReferenceSize(const tviewpair& pair, double& width, double& height);
-// The offset a calculation mode applies (0 for the cancel item and any other index).
-double WindowModeOffset(const tviewpair& pair, int mode, double fraction = InfinityFraction);
+// the context's ratio constraint, no manual frame) when `autoCrop` (the
+// AutoCrop setting), else the left view's manual frame when defined, else 0 x 0.
+void WindowReferenceSize(const tviewpair& pair, bool autoCrop, const trendercontext& context,
+                         double& width, double& height);
+// The offset a calculation mode applies with the context's infinity fraction
+// (0 for the cancel item and any other index).
+double WindowModeOffset(const tviewpair& pair, int mode, bool autoCrop,
+                        const trendercontext& context);
 
 // A calculation mode from the menu: remembered in DefCalcIndex (not the cancel
-// item), then the window placed. The image-width mode puts the slider at 0 first.
+// item), then the window placed with the host's settings and render context.
+// The image-width mode puts the slider at 0 first.
 void RunWindowMode(talignhost& host, int mode);
 
 // "Annuler le fenêtrage": the picture centres end with no horizontal parallax

@@ -1,5 +1,6 @@
 // The Montage window's save commands: one kind through the save-file dialog
 // and the size dialog, the save dialog shown modeless, and its preview.
+#include "montage/rendercontext_ui.h"
 #include "montage/tformbuild2.h"
 
 #include "aids/tformsize.h"
@@ -87,7 +88,7 @@ bool TFormBuild2::SaveKindWithSize(int kind, const QString& file) {
     size->AutoSize = QSizeF(w, h);
     if (size->exec() != QDialog::Accepted) return false;
     if (RenderKind(main->Pair, file, kind, size->SizeSource, size->SizeSepar, size->SizeH,
-                   size->SizeW, Settings.Save24bit))
+                   size->SizeW, Settings.Save24bit, ProgramRenderContext()))
         return true;
     UserReport().ShowMessage(QString::fromUtf8(SaveErrorText) + QStringLiteral("\n") + file);
     return false;

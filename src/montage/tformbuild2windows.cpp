@@ -1,6 +1,7 @@
 // The Montage window and the windows around it: showing and hiding the
 // display window and the magnifier, the connection to the display state,
 // the vision modes, transparency and colour masks.
+#include "montage/rendercontext_ui.h"
 #include "montage/tformbuild2.h"
 
 #include "aids/tformzoom.h"
@@ -101,10 +102,11 @@ void TFormBuild2::HandOffToImageProgram() {
             QSize size;
             if (TFormSave* save = AppWindows.Save())
                 size = save->ExportFrameSize(Settings.AutoCrop);
+            const trendercontext context = ProgramRenderContext();
             const bool l = RenderKind(main->Pair, left, KindLeft, manual, 0, size.height(),
-                                      size.width(), Settings.Save24bit);
+                                      size.width(), Settings.Save24bit, context);
             const bool r = RenderKind(main->Pair, right, KindRight, manual, 0, size.height(),
-                                      size.width(), Settings.Save24bit);
+                                      size.width(), Settings.Save24bit, context);
             return l && r;
         };
     }

@@ -92,7 +92,9 @@ TFormRearWindowing::TFormRearWindowing(QWidget* parent)
 }
 
 twindowsources TFormRearWindowing::Sources() const {
-    return host_ ? WindowSources(host_->Pair()) : twindowsources();
+    if (!host_) return twindowsources();
+    const trendercontext context = host_->RenderContext();
+    return WindowSources(host_->Pair(), context.ratioW, context.ratioH);
 }
 
 void TFormRearWindowing::ReadControls() {

@@ -2,6 +2,7 @@
 // calculator of the infinity distance from pixels, a ratio or shooting data.
 #include "montage/tformrearwinexpert.h"
 
+#include "core/runflags.h"
 #include "display/tformmain.h"
 #include "montage/alignment.h"
 #include "montage/calculatorcontrols_ui.h"

@@ -1,6 +1,7 @@
 // The save dialog: its controls, their routing to the save values and the
 // pass, the name list and disk status, and the preview request.
 #include "montage/tformsave.h"
+#include "montage/rendercontext_ui.h"
 
 #include "core/eventwaiter.h"
 #include "core/freetexts.h"
@@ -563,7 +564,7 @@ void TFormSave::SpeedButtonSaveClick() {
     ListBoxName->clear();
     lastReport_ = tsavereport{};
     if (!main) return;
-    tsaveoptions options = SaveOptionsFromValues(values_, Settings, WinRatioW, WinRatioH);
+    tsaveoptions options = SaveOptionsFromValues(values_, Settings, ProgramRenderContext());
     // The kinds are drawn and written on every core, as the command line does;
     // the questions come first, and the log still fills output by output.
     options.threads = std::max(1, QThread::idealThreadCount());
@@ -676,10 +677,11 @@ void TFormSave::MsgPreview(int mode) {
     if (kind < 0) return;
     ComboBoxSizeChange();
     ReadControls();
-    const tsaveoptions o = SaveOptionsFromValues(values_, Settings, WinRatioW, WinRatioH);
+    const trendercontext context = ProgramRenderContext();
+    const tsaveoptions o = SaveOptionsFromValues(values_, Settings, context);
     const QString name = BuildFileName(QString(), QString(), kind, values_.naming);
     QImage picture;
-    if (RenderKindPreview(pair, name, kind, values_.Source, o.S, o.H, o.W, picture))
+    if (RenderKindPreview(pair, name, kind, values_.Source, o.S, o.H, o.W, context, picture))
         view->ShowPicture(picture, mode);
     else
         view->ShowWithCaption(FreeText("PreviewEmpty"));

@@ -58,10 +58,10 @@ double ReadDecimal(const QString& text, bool& ok) {
     return v;
 }
 
-twindowsources WindowSources(const tviewpair& pair) {
+twindowsources WindowSources(const tviewpair& pair, int ratioW, int ratioH) {
     twindowsources s;
     const timg& left = pair.ImgLeft;
-    const tcommonframe f = ComputeSourceFrame(&left, &pair.ImgRight, false, WinRatioH, WinRatioW);
+    const tcommonframe f = ComputeSourceFrame(&left, &pair.ImgRight, false, ratioH, ratioW);
     // Without a left picture there is no window to measure.
     if (f.valid && left.Width() > 0 && left.Height() > 0) {
         s.autoWidth = f.width;

@@ -18,14 +18,15 @@ struct twindowsources {
     double manualWidth = 0, manualHeight = 0;
     int pictureWidth = 0, pictureHeight = 0; // the left picture
 };
-twindowsources WindowSources(const tviewpair& pair);
+// The sizes the calculators measure, under the ratio constraint ratioW : ratioH.
+twindowsources WindowSources(const tviewpair& pair, int ratioW, int ratioH);
 
 // "Fenêtrage Stéréo: Distance entre Points Homologues".
 class trearwindowing {
 public:
     // Items of ComboBoxSize.
     enum { SizeAuto = 0, SizeManual = 1, SizeTyped = 2, SizeImage = 3 };
-    // The dialog's own ratio, distinct from InfinityFraction.
+    // The dialog's own ratio, distinct from the program's infinity fraction.
     static constexpr double kRatio = 0.042;
 
     bool atInfinity = true; // "Points à l'infini", else "Points à la fenêtre"

@@ -30,8 +30,8 @@ bool IsJpegPath(const QString& path) {
     return ext == "JPG" || ext == "JPEG" || ext == "JPS";
 }
 
-void ApplyJpegOptions(tjpegoptions& image, tsettings& settings) {
-    image = JpegDefaults;
+void ApplyJpegOptions(const tjpegoptions& chosen, tjpegoptions& image, tsettings& settings) {
+    image = chosen;
     settings.JpegHSampling = image.hSubsampling;
     settings.JpegVSampling = image.vSubsampling;
 }

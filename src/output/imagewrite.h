@@ -17,10 +17,10 @@ struct tsettings;
 // The path's extension, in upper case, is .JPG, .JPEG or .JPS.
 bool IsJpegPath(const QString& path);
 
-// ApplyJpegOptions: the process-wide options (the JPEG options window's)
-// copied onto the options of the image about to be written; the two
-// subsampling flags are also kept in the settings.
-void ApplyJpegOptions(tjpegoptions& image, tsettings& settings);
+// ApplyJpegOptions: the chosen options (the JPEG options window's) copied
+// onto the options of the image about to be written; the two subsampling
+// flags are also kept in the settings.
+void ApplyJpegOptions(const tjpegoptions& chosen, tjpegoptions& image, tsettings& settings);
 
 // Writes the bitmap's rows bottom-up as an uncompressed BMP of its own depth.
 // False, with the reason in `error` when given, when nothing was written.

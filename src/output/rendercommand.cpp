@@ -11,7 +11,6 @@
 #include "core/paths.h"
 #include "core/rawnames.h"
 #include "core/regularfile.h"
-#include "core/runflags.h"
 #include "core/settings.h"
 #include "core/stereokinds.h"
 #include "core/viewops.h"
@@ -353,10 +352,10 @@ int Threads(const trenderargs& a) {
 }
 
 // The save fields from the settings and the options.
-tnamingfields FieldsFor(const trenderargs& a, const tviewpair& pair) {
+tnamingfields FieldsFor(const trenderargs& a, const tsettings& settings, const tviewpair& pair) {
     // Kind folders and suffixes as the settings have them; the base folder,
     // name, format and ticks from the options.
-    tnamingfields f = NamingFieldsFromSettings(Settings, pair);
+    tnamingfields f = NamingFieldsFromSettings(settings, pair);
     const QString& source =
         pair.ImgLeft.filename.isEmpty() ? pair.ImgRight.filename : pair.ImgLeft.filename;
     f.RepBase = a.out.isEmpty() ? FolderOfNamedFile(source) : a.out;
@@ -393,8 +392,8 @@ bool PrintReport(const trenderargs& a, const tsavereport& report, std::FILE* out
 
 // One pass over the pair loaded in `pair`, then one anaglyph for each
 // further method; prints their outputs.
-bool RenderPair(const trenderargs& a, tviewpair& pair, theadlesshost& host, std::FILE* out,
-                std::FILE* err) {
+bool RenderPair(const trenderargs& a, tsettings& settings, tviewpair& pair, theadlesshost& host,
+                std::FILE* out, std::FILE* err) {
     tsaveoptions o;
     o.S = a.sep;
     o.adapt = a.adapt;
@@ -407,11 +406,15 @@ bool RenderPair(const trenderargs& a, tviewpair& pair, theadlesshost& host, std:
     // The kinds are drawn and written on every core; the files are the same.
     o.threads = Threads(a);
     o.askFirst = true;
+    // JPEG outputs at --quality, subsampled as the settings say.
+    o.jpeg.quality = a.quality;
+    o.jpeg.hSubsampling = settings.JpegHSampling;
+    o.jpeg.vSubsampling = settings.JpegVSampling;
     const std::optional<QSize> given = a.frame ? a.frame : a.size;
     const QSize size = ViewSize(pair, o, given);
     o.W = size.width();
     o.H = size.height();
-    ApplyFormatsOptions(a.formats, Settings, given.has_value(), given.value_or(QSize()).width(),
+    ApplyFormatsOptions(a.formats, settings, given.has_value(), given.value_or(QSize()).width(),
                         given.value_or(QSize()).height(), o);
     if (a.frame) {
         o.wholeW = a.frame->width();
@@ -430,16 +433,16 @@ bool RenderPair(const trenderargs& a, tviewpair& pair, theadlesshost& host, std:
         std::fflush(err);
     };
 
-    tnamingfields fields = FieldsFor(a, pair);
+    tnamingfields fields = FieldsFor(a, settings, pair);
     tfixedfolderanswers folders(true);
     tclioverwrite overwrite(a.overwrite);
     const tsavereport report =
-        SaveSelectedKinds(pair, fields, o, Settings, folders, overwrite, host, progress);
+        SaveSelectedKinds(pair, fields, o, settings, folders, overwrite, host, progress);
     for (const QString& e : folders.Errors) std::fprintf(err, "%s\n", qPrintable(e));
     bool all = PrintReport(a, report, out, err);
     if (!a.kinds[KindAnaglyph] || report.abandoned) return all;
     for (int method : a.formats.moreAnaglyphs) {
-        tnamingfields more = FieldsFor(a, pair);
+        tnamingfields more = FieldsFor(a, settings, pair);
         more.Ticked = {};
         more.Ticked[KindAnaglyph] = true;
         more.Suffix[KindAnaglyph] += QLatin1Char('-') + AnaglyphMethodName(method);
@@ -448,7 +451,7 @@ bool RenderPair(const trenderargs& a, tviewpair& pair, theadlesshost& host, std:
         said = 0;
         tfixedfolderanswers moreFolders(true);
         const tsavereport r =
-            SaveSelectedKinds(pair, more, mo, Settings, moreFolders, overwrite, host, progress);
+            SaveSelectedKinds(pair, more, mo, settings, moreFolders, overwrite, host, progress);
         for (const QString& e : moreFolders.Errors) std::fprintf(err, "%s\n", qPrintable(e));
         all = PrintReport(a, r, out, err) && all;
     }
@@ -521,7 +524,8 @@ int RenderList(const trenderargs& a, std::FILE* out, std::FILE* err) {
 
 } // namespace
 
-int RunRenderCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
+int RenderCommand(const QStringList& args, std::FILE* out, std::FILE* err,
+                  const trenderprogram& program) {
     if (args.contains(QStringLiteral("--help"))) {
         std::fputs(qPrintable(CliCommandHelp(*CliCommand(QStringLiteral("render")))), out);
         return 0;
@@ -544,21 +548,17 @@ int RunRenderCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
             return 2;
         }
     InitStereoKinds();
-    LoadCommandSettings(Settings, a.settingsFile, a.noIni);
-    ApplyBandOption(a.band, Settings);
-    WinRatioW = a.ratioW;
-    WinRatioH = a.ratioH;
-    JpegDefaults.quality = a.quality;
-    JpegDefaults.hSubsampling = Settings.JpegHSampling;
-    JpegDefaults.vSubsampling = Settings.JpegVSampling;
+    tsettings& settings = program.settings;
+    LoadCommandSettings(settings, a.settingsFile, a.noIni);
+    ApplyBandOption(a.band, settings);
     // The rendering does not depend on the number of threads drawing it.
-    SetEngineThreads(Threads(a));
+    if (program.useThreads) program.useThreads(Threads(a));
 
     if (!a.list.isEmpty()) return RenderList(a, out, err);
     if (a.prmFiles.isEmpty() && !a.params.isEmpty()) {
         tviewpair pair;
         theadlesshost host(pair, a.overwrite);
-        host.upright = Settings.ReadUpright;
+        host.upright = settings.ReadUpright;
         QString error;
         if (!LoadPairWithParamsHeadless({a.left, a.right, a.composite, a.compositeKind}, a.params,
                                         pair, host, error)) {
@@ -568,12 +568,12 @@ int RunRenderCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
                                         : error));
             return 1;
         }
-        return RenderPair(a, pair, host, out, err) ? 0 : 1;
+        return RenderPair(a, settings, pair, host, out, err) ? 0 : 1;
     }
     if (a.prmFiles.isEmpty()) {
         tviewpair pair;
         theadlesshost host(pair, a.overwrite);
-        host.upright = Settings.ReadUpright;
+        host.upright = settings.ReadUpright;
         QString failed, reason;
         if (!LoadPairHeadless({a.left, a.right, a.composite, a.compositeKind}, pair, host, failed,
                               &reason)) {
@@ -582,7 +582,7 @@ int RunRenderCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
                              qPrintable(PictureFailureText(failed, reason)));
             return 1;
         }
-        return RenderPair(a, pair, host, out, err) ? 0 : 1;
+        return RenderPair(a, settings, pair, host, out, err) ? 0 : 1;
     }
     // The save pass moves the current folder into the output folders: every
     // pair, and the caller afterwards, starts again from the folder the
@@ -601,7 +601,7 @@ int RunRenderCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
             std::fprintf(err, "[%d/%d] %s\n", i + 1, int(a.prmFiles.size()), qPrintable(file));
         tviewpair pair;
         theadlesshost host(pair, a.overwrite);
-        host.upright = Settings.ReadUpright;
+        host.upright = settings.ReadUpright;
         QString error;
         if (!LoadParamPairHeadless(file, pair, host, error)) {
             if (!error.isEmpty())
@@ -611,7 +611,7 @@ int RunRenderCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
             all = false;
             continue;
         }
-        if (!RenderPair(a, pair, host, out, err)) all = false;
+        if (!RenderPair(a, settings, pair, host, out, err)) all = false;
     }
     return all ? 0 : 1;
 }

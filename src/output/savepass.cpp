@@ -216,7 +216,7 @@ bool PrepareOutput(const tviewpair& pair, int kind, const QString& kindFolder, c
         return false;
     }
     const bool mpo = kind == KindMpo;
-    if (IsJpegPath(path) || mpo) ApplyJpegOptions(p.jpeg, settings);
+    if (IsJpegPath(path) || mpo) ApplyJpegOptions(options.jpeg, p.jpeg, settings);
     p.anaglyph = options.anaglyph;
     if (options.exif && (mpo || IsJpegPath(path))) {
         p.exif = std::make_unique<texifsource>();
@@ -537,17 +537,18 @@ bool RenderSetup(const tviewpair& pair, int kind, int manual, int separation, in
 } // namespace
 
 bool RenderKindBitmap(const tviewpair& pair, int kind, int manual, int separation, int height,
-                      int width, bool bits24, EngineBitmap& out) {
+                      int width, bool bits24, const trendercontext& context, EngineBitmap& out) {
     out = EngineBitmap();
     tcommonframe frame;
     tcomposition c;
     return RenderSetup(pair, kind, manual, separation, height, width, bits24, frame, c) &&
            ComposeOutputKind(pair.ImgLeft, pair.ImgRight, frame, c,
-                             AnaglyphMethodOf(Settings.AnaglyphMethod), out);
+                             AnaglyphMethodOf(context.anaglyph), out);
 }
 
 bool RenderKind(const tviewpair& pair, const QString& fileName, int kind, int manual,
-                int separation, int height, int width, bool save24bit) {
+                int separation, int height, int width, bool save24bit,
+                const trendercontext& context) {
     tbusyguard busy(UserReport());
     tcommonframe frame;
     tcomposition c;
@@ -557,11 +558,11 @@ bool RenderKind(const tviewpair& pair, const QString& fileName, int kind, int ma
     if (!OutputFileCanHold(fileName, size.width(), size.height(), save24bit)) return false;
     EngineBitmap bitmap;
     if (!ComposeOutputKind(pair.ImgLeft, pair.ImgRight, frame, c,
-                           AnaglyphMethodOf(Settings.AnaglyphMethod), bitmap))
+                           AnaglyphMethodOf(context.anaglyph), bitmap))
         return false;
     texifsource exif;
-    if (Settings.KeepExif && IsJpegPath(fileName)) exif.Read(pair.ImgLeft.filename);
-    return WritePictureOutput(bitmap.View(), fileName, JpegDefaults, &exif, nullptr, true,
+    if (context.keepExif && IsJpegPath(fileName)) exif.Read(pair.ImgLeft.filename);
+    return WritePictureOutput(bitmap.View(), fileName, context.jpeg, &exif, nullptr, true,
                               pair.ImgLeft.icc);
 }
 
@@ -593,7 +594,8 @@ double FitPreviewBudget(tcomposition& c) {
 } // namespace
 
 bool RenderKindPreview(const tviewpair& pair, const QString& fileName, int kind, int manual,
-                       int separation, int height, int width, QImage& picture) {
+                       int separation, int height, int width, const trendercontext& context,
+                       QImage& picture) {
     if (PreviewModeOfKind(kind) < 0) return false;
     tbusyguard busy(UserReport());
     tcommonframe frame;
@@ -603,7 +605,7 @@ bool RenderKindPreview(const tviewpair& pair, const QString& fileName, int kind,
     const double ratio = FitPreviewBudget(c);
     EngineBitmap bitmap;
     if (!ComposeOutputKind(pair.ImgLeft, pair.ImgRight, frame, c,
-                           AnaglyphMethodOf(Settings.AnaglyphMethod), bitmap))
+                           AnaglyphMethodOf(context.anaglyph), bitmap))
         return false;
     picture = ToQImage(bitmap);
     // Outside the views the bitmap is black with alpha 0; the preview shows it opaque.
@@ -614,9 +616,9 @@ bool RenderKindPreview(const tviewpair& pair, const QString& fileName, int kind,
         QByteArray jpeg;
         tjpegpicture back;
         QString error;
-        if (EncodeJpeg(bitmap.View(), JpegDefaults, jpeg) &&
+        if (EncodeJpeg(bitmap.View(), context.jpeg, jpeg) &&
             DecodeJpeg(reinterpret_cast<const unsigned char*>(jpeg.constData()),
-                       std::size_t(jpeg.size()), JpegDefaults, back, error))
+                       std::size_t(jpeg.size()), context.jpeg, back, error))
             picture = back.image;
     }
     // The preview counts in output pixels: a smaller picture says how much

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/jpegdefaults.h"
+#include "core/rendercontext.h"
 #include "engine/imageview.h"
 
 #include <QImage>
@@ -77,6 +78,8 @@ struct tsaveoptions {
     // the left source picture's EXIF.
     int anaglyph = 0;
     bool exif = true;
+    // How the JPEG and MPO outputs are compressed.
+    tjpegoptions jpeg;
     // The whole frame of the half-width and half-height kinds; 0 takes W, H.
     int frameW = 0;
     int frameH = 0;
@@ -137,24 +140,28 @@ void ComposeAndWrite(const tviewpair& pair, int kind, const QString& kindFolder,
 // The single-output composition: frame without ratio constraint (manual when
 // asked and both views have a crop), a view size of 0 meaning the frame's
 // own, always centred, every placement at the output scale alone. 32-bit
-// unless bits24. False when there is nothing to draw.
+// unless bits24; the anaglyph by the context's method. False when there is
+// nothing to draw.
 bool RenderKindBitmap(const tviewpair& pair, int kind, int manual, int separation, int height,
-                      int width, bool bits24, EngineBitmap& out);
+                      int width, bool bits24, const trendercontext& context, EngineBitmap& out);
 
-// RenderKind to a file: JPEG (with the current JPEG options) or BMP by the
-// name's extension. False when the file was not written.
+// RenderKind to a file: JPEG (with the context's JPEG options and, when it
+// keeps them, the left picture's EXIF) or BMP by the name's extension. False
+// when the file was not written.
 bool RenderKind(const tviewpair& pair, const QString& fileName, int kind, int manual,
-                int separation, int height, int width, bool save24bit);
+                int separation, int height, int width, bool save24bit,
+                const trendercontext& context);
 
 // RenderKind for the preview window: always 32-bit; when the name asks for
-// JPEG, the picture is compressed with the current options and read back, in
+// JPEG, the picture is compressed with the context's options and read back, in
 // memory, so that the compression shows. An output of more than 2.5 megapixels is
 // composed smaller, in the same proportions, and the picture's device pixel
 // ratio (below 1) says so: its size divided by the ratio is the output's,
 // whose exact size is also in the picture's text (PreviewOutputSizeKey).
 // False for a kind the preview cannot show or nothing to draw.
 bool RenderKindPreview(const tviewpair& pair, const QString& fileName, int kind, int manual,
-                       int separation, int height, int width, QImage& picture);
+                       int separation, int height, int width, const trendercontext& context,
+                       QImage& picture);
 
 // The preview mode that shows a kind (SX 2, SP 0, Ana 8, SV 4), -1 for none.
 int PreviewModeOfKind(int kind);

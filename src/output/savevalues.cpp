@@ -324,8 +324,8 @@ void StoreDialogValues(tsavevalues& v, tsettings& settings) {
     }
 }
 
-tsaveoptions SaveOptionsFromValues(const tsavevalues& v, const tsettings& settings, int ratioW,
-                                   int ratioH) {
+tsaveoptions SaveOptionsFromValues(const tsavevalues& v, const tsettings& settings,
+                                   const trendercontext& context) {
     tsaveoptions o;
     o.W = FieldOr(v.EditW, settings.SaveWUser);
     o.H = FieldOr(v.EditH, settings.SaveHUser);
@@ -335,12 +335,14 @@ tsaveoptions SaveOptionsFromValues(const tsavevalues& v, const tsettings& settin
     o.centre = v.Centre;
     o.bits24 = settings.Save24bit;
     o.askBeforeCreateDir = settings.AskBeforeCreateDir;
-    o.ratioW = ratioW;
-    o.ratioH = ratioH;
-    // The anaglyph method and the camera's EXIF follow their settings; the
-    // half-width and half-height frames take the dialog's size.
-    o.anaglyph = settings.AnaglyphMethod;
-    o.exif = settings.KeepExif;
+    o.ratioW = context.ratioW;
+    o.ratioH = context.ratioH;
+    // The anaglyph method, the camera's EXIF and the JPEG options as the
+    // program chose them; the half-width and half-height frames take the
+    // dialog's size.
+    o.anaglyph = context.anaglyph;
+    o.exif = context.keepExif;
+    o.jpeg = context.jpeg;
     return o;
 }
 

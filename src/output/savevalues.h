@@ -98,9 +98,9 @@ QString SaveDialogCaption(const tviewpair& pair);
 void StoreDialogValues(tsavevalues& v, tsettings& settings);
 
 // The pass's options from the fields (sizes that are not sizes fall back on
-// their settings) and the program's settings.
-tsaveoptions SaveOptionsFromValues(const tsavevalues& v, const tsettings& settings, int ratioW,
-                                   int ratioH);
+// their settings), the program's settings and the render context.
+tsaveoptions SaveOptionsFromValues(const tsavevalues& v, const tsettings& settings,
+                                   const trendercontext& context);
 
 // The frame size of the export to the image program: the automatic frame
 // under the ratio constraint, or the current view's manual crop.

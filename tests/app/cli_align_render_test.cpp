@@ -1,7 +1,7 @@
 // `orvanel-cli align` followed by `orvanel-cli render`: a right view that is
 // the left one turned and shifted comes out matching the left view.
 #include "app/cli_align.h"
-#include "output/rendercommand.h"
+#include "app/cli_render.h"
 
 #include <QDir>
 #include <QImage>

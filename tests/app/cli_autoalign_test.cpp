@@ -4,10 +4,10 @@
 // right view;
 // a pair without reliable matches is refused and nothing is written.
 #include "app/cli_align.h"
+#include "app/cli_render.h"
 #include "core/inifile.h"
 #include "montage/autoalign.h"
 #include "montage/featurematch.h"
-#include "output/rendercommand.h"
 #include "support/stereoscene.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // whose right one is turned in every direction: after `align --do auto` and
 // a render of L and R, the outputs' vertical disparity, by quadrant.
 #include "app/cli_align.h"
-#include "output/rendercommand.h"
+#include "app/cli_render.h"
 #include "pinholescene.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // The layer check: every #include of src/ goes to its own module or to one
-// below it, after the floor table of ARCHITECTURE.md, and logic files stay
-// windowless.
+// below it, after the floor table of ARCHITECTURE.md, logic files stay
+// windowless and leave the program-wide state to the windows and entry points.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -233,6 +233,180 @@ TEST(Layers, NoIncludeReachesUpAndLogicStaysWindowless) {
         }
     }
     EXPECT_GT(files, 100);
+    EXPECT_EQ(faults, "");
+}
+
+// ---------------------------------------------------------------- program-wide state
+
+// A program-wide variable and the files that declare or define it.
+struct tglobal {
+    const char* name;
+    std::set<std::string> owners; // module/name
+};
+
+// The program's mutable variables that live for the whole run. Only windows
+// and entry points read or write them; logic takes what it needs as
+// parameters (settings records, tsaveoptions, trendercontext, its host).
+const std::vector<tglobal>& ProgramWideState() {
+    static const std::set<std::string> settings{"core/settings.h", "core/settings.cpp"};
+    static const std::set<std::string> flags{"core/runflags.h"};
+    static const std::set<std::string> jpeg{"core/jpegdefaults.h", "core/jpegdefaults.cpp"};
+    static const std::set<std::string> threads{"engine/parallel.h", "engine/parallel.cpp"};
+    static const std::set<std::string> crosshairs{"aids/precisbitmaps.h", "aids/precisbitmaps.cpp"};
+    static const std::vector<tglobal> g{
+        {"Settings", settings},
+        {"gStarted", flags},
+        {"gBusy", flags},
+        {"CurPoint", flags},
+        {"PointsLocked", flags},
+        {"WinRatioW", flags},
+        {"WinRatioH", flags},
+        {"TranspMode", flags},
+        {"RedirectOpen", flags},
+        {"InfinityFraction", flags},
+        {"JpegDefaults", jpeg},
+        {"SetEngineThreads", threads},
+        {"EngineThreads", threads},
+        {"MontageKey", {"display/pointerinput.h"}},
+        {"DefKeyF2", {"display/pointerinput.h"}},
+        {"PrmFileName", {"core/paramfile.h"}},
+        {"StereoKindNames", {"core/stereokinds.h", "core/stereokinds.cpp"}},
+        {"LngStrings", {"lng/lngfile.h", "lng/lngfile.cpp"}},
+        {"BmpPrecisB", crosshairs},
+        {"BmpPrecisN", crosshairs},
+        {"AppWindows", {"montage/programwindows_ui.h", "montage/programwindows_ui.cpp"}},
+    };
+    return g;
+}
+
+// Logic files that still name program-wide state, and what they name. Each
+// is to take it as a parameter or through its host; an entry no longer
+// needed fails the check too, so the list only shrinks.
+using tstillnaming = std::map<std::string, std::set<std::string>>;
+const tstillnaming& StillNaming() {
+    static const tstillnaming s{
+        // The display's state, composition, zoom and pointer: the display
+        // window's own state, read where the window reacts to its events.
+        {"display/displaycompose.cpp", {"Settings", "gStarted", "CurPoint", "TranspMode"}},
+        {"display/displaystate.cpp",
+         {"Settings", "WinRatioW", "WinRatioH", "gStarted", "gBusy", "CurPoint", "PointsLocked"}},
+        {"display/displaystate.h", {"CurPoint"}},
+        {"display/displaystatus.cpp", {"Settings", "gStarted", "CurPoint"}},
+        {"display/displayzoom.cpp", {"Settings", "WinRatioW", "WinRatioH"}},
+        {"display/framedrag.cpp", {"WinRatioW", "WinRatioH", "CurPoint"}},
+        {"display/keytable.cpp",
+         {"Settings", "WinRatioW", "WinRatioH", "gBusy", "CurPoint", "MontageKey", "DefKeyF2"}},
+        {"display/pointerinput.cpp",
+         {"Settings", "WinRatioW", "WinRatioH", "CurPoint", "PointsLocked"}},
+        {"display/pointerinput.h", {"CurPoint"}},
+        // The loaders: the open folders and the separation they remember.
+        {"input/composite.cpp", {"Settings"}},
+        {"input/pictureexchange.cpp", {"Settings"}},
+        {"input/viewloader.cpp", {"Settings"}},
+        {"input/headlesspair.cpp", {"Settings", "EngineThreads"}},
+        {"input/pictureload.cpp", {"JpegDefaults"}},
+        // The engine's resampling spreads over the engine's own count.
+        {"engine/perspective.cpp", {"EngineThreads"}},
+        {"engine/smooth.cpp", {"EngineThreads"}},
+        {"output/pngwrite.cpp", {"EngineThreads"}},
+        // The parameter file's name and the point sequence it resets.
+        {"core/paramfile.cpp", {"PrmFileName", "CurPoint", "PointsLocked"}},
+        {"output/paramnames.cpp", {"PrmFileName"}},
+        {"output/paramnames.h", {"PrmFileName"}},
+        {"output/savepass.cpp", {"PrmFileName"}},
+        // Texts of the interface's language and the cross-hairs drawn once.
+        {"core/viewpair.cpp", {"StereoKindNames"}},
+        {"lists/tdiaporama.cpp", {"StereoKindNames"}},
+        {"aids/magnifier.cpp", {"BmpPrecisB", "BmpPrecisN"}},
+        // The pair sequencing of the Montage window over the point pair in hand.
+        {"montage/sequencing.cpp", {"Settings", "gStarted", "CurPoint", "PointsLocked"}},
+        {"montage/sequencing.h", {"CurPoint", "PointsLocked"}},
+    };
+    return s;
+}
+
+// Windows and entry points may touch the program-wide state: the window
+// files, everything of app/, main and the command-line programs' cli_ files.
+bool MayTouchProgramState(const std::string& module, const std::string& name) {
+    return IsWindowFile(module, name) || module == "app" || name == "main.cpp" ||
+           name.rfind("cli_", 0) == 0;
+}
+
+// The names of `names` that `text` holds as whole words.
+std::set<std::string> NamedIn(const std::string& text, const std::vector<std::string>& names) {
+    std::set<std::string> out;
+    for (const std::string& n : names) {
+        const std::regex word("(^|[^A-Za-z0-9_])" + n + "($|[^A-Za-z0-9_])");
+        if (std::regex_search(text, word)) out.insert(n);
+    }
+    return out;
+}
+
+struct tnamecase {
+    const char* text;
+    std::set<std::string> named;
+};
+
+class ProgramStateNames : public testing::TestWithParam<tnamecase> {};
+
+TEST_P(ProgramStateNames, FindsWholeWordsOnly) {
+    const std::vector<std::string> names{"Settings", "gBusy", "EngineThreads"};
+    EXPECT_EQ(NamedIn(GetParam().text, names), GetParam().named) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layers, ProgramStateNames,
+    testing::Values(tnamecase{"Settings.AutoCrop = true;", {"Settings"}},
+                    tnamecase{"tsettings& s; LoadSettings(s); FromSettings(s);", {}},
+                    tnamecase{"if (gBusy) return;\nint n = EngineThreads();",
+                              {"gBusy", "EngineThreads"}},
+                    tnamecase{"SetEngineThreads(2); gBusyWait(); my_gBusy = 1;", {}},
+                    tnamecase{"f(Settings)", {"Settings"}}));
+
+TEST(Layers, WhoMayTouchProgramState) {
+    EXPECT_TRUE(MayTouchProgramState("montage", "tformsave.cpp"));
+    EXPECT_TRUE(MayTouchProgramState("montage", "montagehost_ui.cpp"));
+    EXPECT_TRUE(MayTouchProgramState("app", "startplan.cpp"));
+    EXPECT_TRUE(MayTouchProgramState("output", "cli_options.cpp"));
+    EXPECT_FALSE(MayTouchProgramState("output", "rendercommand.cpp"));
+    EXPECT_FALSE(MayTouchProgramState("output", "savepass.cpp"));
+    EXPECT_FALSE(MayTouchProgramState("engine", "transform.h"));
+}
+
+TEST(Layers, LogicLeavesProgramWideStateToWindowsAndEntryPoints) {
+    std::vector<std::string> names;
+    for (const tglobal& g : ProgramWideState()) names.push_back(g.name);
+    std::string faults;
+    tstillnaming seen;
+    for (const std::string& module : SourceModules()) {
+        for (const auto& e :
+             fs::directory_iterator(fs::path(ORVANEL_SOURCE_DIR) / "src" / module)) {
+            const std::string name = e.path().filename().string();
+            if (!e.is_regular_file() ||
+                (e.path().extension() != ".cpp" && e.path().extension() != ".h") ||
+                MayTouchProgramState(module, name))
+                continue;
+            const std::string file = module + "/" + name;
+            std::ifstream in(e.path());
+            std::stringstream text;
+            text << in.rdbuf();
+            for (const std::string& n : NamedIn(text.str(), names)) {
+                const auto g = std::find_if(ProgramWideState().begin(), ProgramWideState().end(),
+                                            [&](const tglobal& x) { return x.name == n; });
+                if (g->owners.count(file)) continue;
+                seen[file].insert(n);
+                const auto still = StillNaming().find(file);
+                if (still == StillNaming().end() || !still->second.count(n))
+                    faults += "src/" + file + " names " + n +
+                              ": logic takes it as a parameter or through its host\n";
+            }
+        }
+    }
+    for (const auto& [file, listed] : StillNaming())
+        for (const std::string& n : listed)
+            if (!seen[file].count(n))
+                faults += "src/" + file + " no longer names " + n +
+                          ": take it off the list of files still naming program-wide state\n";
     EXPECT_EQ(faults, "");
 }
 

@@ -89,7 +89,7 @@ TEST_F(StartUp, FirstJpegAfterStartUpIsWrittenAtQuality100) {
     EngineBitmap b;
     b.Resize(16, 16, PixelFormat::Bgra32);
     tjpegoptions options;
-    ApplyJpegOptions(options, Settings);
+    ApplyJpegOptions(JpegDefaults, options, Settings);
     QTemporaryDir dir;
     const QString path = dir.filePath("first.jpg");
     ASSERT_TRUE(WriteJpegFile(b.View(), path, options));

@@ -60,6 +60,7 @@ public:
         Settings_.DirOpenImgR = DialogRight;
         RedirectOpen = DialogTicks;
     }
+    bool RedirectionOn() const override { return RedirectOpen; }
     void ReloadViews(int stereoType) override { Reloads.push_back(stereoType); }
     void ShowMessage(const QString& text) override { Messages << text; }
     void BeginBusy() override { ++Busy; }

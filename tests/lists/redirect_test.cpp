@@ -73,16 +73,12 @@ TEST(Redirection, AFolderOrAnEmptyNameIsNotAnImage) {
     EXPECT_FALSE(RedirectedExists(name, "", false));
 }
 
-TEST(Redirection, FollowsTheProgramSwitchByDefault) {
+TEST(Redirection, FollowsTheSwitchItIsGiven) {
     QTemporaryDir dir;
     Touch(dir.filePath("c.jpg"));
-    const bool saved = RedirectOpen;
     QString name = "D:\\old\\c.jpg";
-    RedirectOpen = false;
-    EXPECT_FALSE(RedirectedExists(name, dir.path()));
-    RedirectOpen = true;
-    EXPECT_TRUE(RedirectedExists(name, dir.path()));
-    RedirectOpen = saved;
+    EXPECT_FALSE(RedirectedExists(name, dir.path(), false));
+    EXPECT_TRUE(RedirectedExists(name, dir.path(), true));
 }
 
 TEST(RedirectionDialog, OpensWithTheStoredFoldersAndSwitch) {

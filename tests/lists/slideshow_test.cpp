@@ -44,6 +44,7 @@ struct FakeHost : tsequencehost {
         interval = ms;
     }
     void StopTimer() override { running = false; }
+    bool& Running() override { return gBusy; }
     void ProcessEvents() override {
         if (onEvents) onEvents();
     }

@@ -4,6 +4,9 @@
 
 #include "montage/alignment.h"
 
+#include "core/runflags.h"
+#include "core/settings.h"
+
 #include <QStringList>
 
 #include <functional>
@@ -11,7 +14,19 @@
 
 class trecordinghost : public tplaindisplay {
 public:
-    explicit trecordinghost(tviewpair& pair) : tplaindisplay(pair) {}
+    explicit trecordinghost(tviewpair& pair) : tplaindisplay(pair, Settings) {}
+
+    // The program-wide state, as the windows hand it over.
+    bool& Running() override { return gBusy; }
+    int& CurrentPair() override { return CurPoint; }
+    bool& PairsLocked() override { return PointsLocked; }
+    trendercontext RenderContext() const override {
+        trendercontext c = Context;
+        c.ratioW = WinRatioW;
+        c.ratioH = WinRatioH;
+        c.infinityFraction = InfinityFraction;
+        return c;
+    }
 
     int composes = 0;
     int reloads = 0;

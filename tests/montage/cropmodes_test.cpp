@@ -1,5 +1,7 @@
 // The ratio constraint box, the automatic window label, the size fields and
 // the four crop modes over a display without a window and recorded controls.
+#include "core/runflags.h"
+#include "core/settings.h"
 #include "display/displayfixture.h"
 #include "montage/cropmodes.h"
 #include "output/sourceframe.h"
@@ -19,6 +21,10 @@ public:
     std::vector<int> pairs;
 
     tdisplaystate* Display() override { return display; }
+    tsettings& Choices() override { return Settings; }
+    int& RatioW() override { return WinRatioW; }
+    int& RatioH() override { return WinRatioH; }
+    int CurrentPair() const override { return CurPoint; }
     void ShowAutoWindowText(const QString& text) override { label = text; }
     void ShowFrameSizeFields(const QString& w, const QString& h) override {
         width = w;

@@ -104,7 +104,7 @@ TEST_P(HeldFlow, GivesTheAlignmentOfADisplayThatDrawsEveryStep) {
     int drawnReadings = 0, heldReadings = 0;
     trecordinghost eager(drawn);
     eager.Reload = [&] { ReadFiles(drawn, drawnReadings); };
-    theldpictures lazy(held);
+    theldpictures lazy(held, Settings);
     lazy.Reload = [&] { ReadFiles(held, heldReadings); };
     GetParam().run(eager);
     GetParam().run(lazy);
@@ -143,7 +143,7 @@ TEST(HeldPictures, AlignmentAloneReadsTheFilesNoMore) {
     tviewpair pair;
     LoadPair(pair);
     int readings = 0;
-    theldpictures host(pair);
+    theldpictures host(pair, Settings);
     host.Reload = [&] { ReadFiles(pair, readings); };
     Auto(host);
     Keystones(host);
@@ -159,7 +159,7 @@ TEST(HeldPictures, ReadyingAMagnifiedViewKeepsItsPoints) {
     tviewpair pair;
     LoadPair(pair);
     int readings = 0;
-    theldpictures host(pair);
+    theldpictures host(pair, Settings);
     host.Reload = [&] { ReadFiles(pair, readings, true); };
     Auto(host);
     ASSERT_NE(pair.ImgRight.dz, 1.0);
@@ -178,7 +178,7 @@ TEST(HeldPictures, AFileThatCannotBeReadAgainLeavesNothingToMatch) {
     tviewpair pair;
     LoadPair(pair);
     int readings = 0;
-    theldpictures host(pair);
+    theldpictures host(pair, Settings);
     host.Reload = [&] { ReadFiles(pair, readings); };
     Keystones(host);
     ASSERT_TRUE(host.Held());

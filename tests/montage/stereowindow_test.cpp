@@ -180,24 +180,24 @@ TEST_F(StereoWindow, ModeOffsetsFollowTheWindowTheyMeasure) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Settings.AutoCrop = c.autoCrop;
-        WinRatioW = c.ratioW;
-        WinRatioH = c.ratioH;
+        trendercontext context;
+        context.ratioW = c.ratioW;
+        context.ratioH = c.ratioH;
         L().mancropd = c.frame;
         L().mancropw = 800;
         L().mancroph = 600;
-        EXPECT_NEAR(WindowModeOffset(pair, CalcAtWindow), 0, 1e-12);
-        EXPECT_NEAR(WindowModeOffset(pair, CalcUserWidth), c.user, 1e-9);
-        EXPECT_NEAR(WindowModeOffset(pair, CalcFilmHeight), c.film, 1e-9);
-        EXPECT_NEAR(WindowModeOffset(pair, CalcDigitalHeight), c.digital, 1e-9);
-        EXPECT_NEAR(WindowModeOffset(pair, CalcImageWidth), c.image, 1e-9);
-        EXPECT_NEAR(WindowModeOffset(pair, CalcCancel), 0, 1e-12);
+        EXPECT_NEAR(WindowModeOffset(pair, CalcAtWindow, c.autoCrop, context), 0, 1e-12);
+        EXPECT_NEAR(WindowModeOffset(pair, CalcUserWidth, c.autoCrop, context), c.user, 1e-9);
+        EXPECT_NEAR(WindowModeOffset(pair, CalcFilmHeight, c.autoCrop, context), c.film, 1e-9);
+        EXPECT_NEAR(WindowModeOffset(pair, CalcDigitalHeight, c.autoCrop, context), c.digital,
+                    1e-9);
+        EXPECT_NEAR(WindowModeOffset(pair, CalcImageWidth, c.autoCrop, context), c.image, 1e-9);
+        EXPECT_NEAR(WindowModeOffset(pair, CalcCancel, c.autoCrop, context), 0, 1e-12);
     }
     // No picture: nothing to measure.
     tviewpair empty;
-    Settings.AutoCrop = true;
-    EXPECT_EQ(WindowModeOffset(empty, CalcUserWidth), 0);
-    EXPECT_EQ(WindowModeOffset(empty, CalcImageWidth), 0);
+    EXPECT_EQ(WindowModeOffset(empty, CalcUserWidth, true, trendercontext()), 0);
+    EXPECT_EQ(WindowModeOffset(empty, CalcImageWidth, true, trendercontext()), 0);
 }
 
 TEST_F(StereoWindow, ImageWidthModeOnA2000PixelPicture) {

@@ -5,6 +5,7 @@
 // batch shows it and the answers its passes keep, and the settings file's
 // folder question.
 #include "aids/tformsize.h"
+#include "app/cli_render.h"
 #include "core/jpegdefaults.h"
 #include "core/paths.h"
 #include "core/runflags.h"
@@ -17,7 +18,6 @@
 #include "montage/savedialogbatch_ui.h"
 #include "montage/tformbuild2.h"
 #include "montage/tformsave.h"
-#include "output/rendercommand.h"
 
 #include <QAction>
 #include <QApplication>

@@ -141,20 +141,19 @@ TEST(OutputFiles, JpegOptionsReachTheEncoder) {
     EXPECT_TRUE(h.progressive);
 }
 
-TEST(OutputFiles, ApplyJpegOptionsCopiesTheDefaultsAndKeepsSubsamplingInSettings) {
-    const tjpegoptions saved = JpegDefaults;
-    JpegDefaults.quality = 77;
-    JpegDefaults.hSubsampling = false;
-    JpegDefaults.vSubsampling = true;
+TEST(OutputFiles, ApplyJpegOptionsCopiesTheChosenOptionsAndKeepsSubsamplingInSettings) {
+    tjpegoptions chosen;
+    chosen.quality = 77;
+    chosen.hSubsampling = false;
+    chosen.vSubsampling = true;
     tsettings s;
     s.JpegHSampling = true;
     s.JpegVSampling = false;
     tjpegoptions image;
-    ApplyJpegOptions(image, s);
+    ApplyJpegOptions(chosen, image, s);
     EXPECT_EQ(image.quality, 77);
     EXPECT_FALSE(s.JpegHSampling);
     EXPECT_TRUE(s.JpegVSampling);
-    JpegDefaults = saved;
 }
 
 TEST(OutputFiles, FailedWriteLeavesTheExistingFileAndNoLeftovers) {

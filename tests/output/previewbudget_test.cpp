@@ -34,7 +34,8 @@ tviewpair PreviewBudget::pair;
 TEST_P(PreviewBudget, ComposesWithinTheBudgetAndKeepsTheOutputSize) {
     const tbudgetcase& c = GetParam();
     QImage picture;
-    ASSERT_TRUE(RenderKindPreview(pair, "a.bmp", c.kind, 0, c.separation, c.askH, c.askW, picture));
+    ASSERT_TRUE(RenderKindPreview(pair, "a.bmp", c.kind, 0, c.separation, c.askH, c.askW,
+                                  trendercontext(), picture));
     EXPECT_EQ(picture.size(), QSize(c.width, c.height));
     EXPECT_EQ(std::lround(picture.width() / picture.devicePixelRatio()), c.outW);
     EXPECT_NEAR(picture.height() / picture.devicePixelRatio(), c.outH, 1);
@@ -62,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PreviewBudget, SmallerPictureKeepsTheLayout) {
     QImage picture;
-    ASSERT_TRUE(RenderKindPreview(pair, "a.bmp", KindParallel, 0, 100, 1500, 2000, picture));
+    ASSERT_TRUE(RenderKindPreview(pair, "a.bmp", KindParallel, 0, 100, 1500, 2000, trendercontext(),
+                                  picture));
     // Left view in the first cell, black band, right view in the second.
     EXPECT_EQ(Rgb(picture, 600, 450), 0x0000FFu);
     EXPECT_EQ(Rgb(picture, 1275 + 30, 450), 0u);

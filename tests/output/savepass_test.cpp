@@ -345,13 +345,14 @@ TEST_F(SaveFixture, ExistingParameterFileIsReplacedOnlyAfterItsDialog) {
 
 TEST_F(SaveFixture, RenderKindTakesTheFrameSizeForAZeroSizeAndWritesByExtension) {
     const QString bmp = Out("single.bmp");
-    ASSERT_TRUE(RenderKind(pair, bmp, KindParallel, 0, 3, 0, 0, false));
+    ASSERT_TRUE(RenderKind(pair, bmp, KindParallel, 0, 3, 0, 0, false, trendercontext()));
     EXPECT_EQ(QImage(bmp).size(), QSize(2 * 46 + 3, 36));
     const QString jpg = Out("single.jpeg");
-    ASSERT_TRUE(RenderKind(pair, jpg, KindLeft, 0, 0, 18, 23, true));
+    ASSERT_TRUE(RenderKind(pair, jpg, KindLeft, 0, 0, 18, 23, true, trendercontext()));
     EXPECT_TRUE(Content(jpg).startsWith("\xFF\xD8"));
-    EXPECT_FALSE(RenderKind(pair, Out("p.bmp"), KindParams, 0, 0, 0, 0, false));
-    EXPECT_FALSE(RenderKind(pair, Out("missing/dir/a.bmp"), KindLeft, 0, 0, 0, 0, false));
+    EXPECT_FALSE(RenderKind(pair, Out("p.bmp"), KindParams, 0, 0, 0, 0, false, trendercontext()));
+    EXPECT_FALSE(
+        RenderKind(pair, Out("missing/dir/a.bmp"), KindLeft, 0, 0, 0, 0, false, trendercontext()));
 }
 
 TEST_F(SaveFixture, PictureTooLargeForItsFileFormatFailsBeforeComposing) {
@@ -368,12 +369,15 @@ TEST_F(SaveFixture, PreviewGoesThroughJpegAndLeavesTheUsersFilesAlone) {
     QDir::setCurrent(dir.path());
     WriteMarker(Out("tmp.jpg")); // the user's own file of that name
     QImage picture;
-    ASSERT_TRUE(RenderKindPreview(pair, "a_X.jpg", KindCrossed, 0, 2, 0, 0, picture));
+    ASSERT_TRUE(
+        RenderKindPreview(pair, "a_X.jpg", KindCrossed, 0, 2, 0, 0, trendercontext(), picture));
     EXPECT_EQ(picture.size(), QSize(2 * 46 + 2, 36));
     EXPECT_EQ(Content(Out("tmp.jpg")), QByteArray("marker"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"tmp.jpg"}));
-    ASSERT_TRUE(RenderKindPreview(pair, "a_X.bmp", KindAnaglyph, 0, 0, 0, 0, picture));
+    ASSERT_TRUE(
+        RenderKindPreview(pair, "a_X.bmp", KindAnaglyph, 0, 0, 0, 0, trendercontext(), picture));
     EXPECT_EQ(picture.size(), QSize(46, 36));
     EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 255);
-    EXPECT_FALSE(RenderKindPreview(pair, "a.bmp", KindDouble, 0, 0, 0, 0, picture));
+    EXPECT_FALSE(
+        RenderKindPreview(pair, "a.bmp", KindDouble, 0, 0, 0, 0, trendercontext(), picture));
 }

@@ -238,7 +238,10 @@ TEST_F(SaveValues, PassOptionsFallBackOnTheUserSizes) {
     v.EditSepar = " 8 ";
     v.Source = 1;
     v.Adapt = 2;
-    const tsaveoptions o = SaveOptionsFromValues(v, settings, 4, 3);
+    trendercontext context;
+    context.ratioW = 4;
+    context.ratioH = 3;
+    const tsaveoptions o = SaveOptionsFromValues(v, settings, context);
     EXPECT_EQ(o.W, 640);
     EXPECT_EQ(o.H, 480);
     EXPECT_EQ(o.S, 8);

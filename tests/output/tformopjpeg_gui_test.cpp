@@ -35,7 +35,9 @@ protected:
     // The crossed pair written as a JPEG with the options in force.
     JpegHeader WriteCrossed(const char* name) {
         const QString path = dir.filePath(QString::fromLatin1(name));
-        EXPECT_TRUE(RenderKind(pair, path, KindCrossed, 0, 0, 0, 0, false));
+        trendercontext context;
+        context.jpeg = JpegDefaults;
+        EXPECT_TRUE(RenderKind(pair, path, KindCrossed, 0, 0, 0, 0, false, context));
         return ReadJpegHeader(path);
     }
     tviewpair pair;
