@@ -2,9 +2,9 @@
 // a thread, a task or a thread pool of the standard library, Qt or POSIX.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -12,13 +12,24 @@ namespace fs = std::filesystem;
 namespace {
 
 // What starts a thread outside the helper; QThread::idealThreadCount only
-// counts cores.
+// counts cores. Plain searches: std::regex draws false warnings from the
+// compiler under the sanitizers.
 bool StartsThread(const std::string& line) {
-    static const std::regex starter(
-        R"(std::(thread|jthread|async)\b|QThreadPool|QtConcurrent|pthread_create|QThread::create|\bQThread\b(?!::idealThreadCount))");
     const std::string code = line.substr(0, line.find("//"));
     if (code.find("#include") != std::string::npos) return false;
-    return std::regex_search(code, starter);
+    for (const char* starter : {"std::thread", "std::jthread", "std::async", "QThreadPool",
+                                "QtConcurrent", "pthread_create", "QThread::create"})
+        if (code.find(starter) != std::string::npos) return true;
+    // QThread as a word (a subclass, a member), but not the count of cores.
+    const std::string word = "QThread";
+    for (std::size_t at = code.find(word); at != std::string::npos; at = code.find(word, at + 1)) {
+        const std::size_t end = at + word.size();
+        const bool whole =
+            end == code.size() ||
+            !(std::isalnum(static_cast<unsigned char>(code[end])) || code[end] == '_');
+        if (whole && code.compare(end, 18, "::idealThreadCount") != 0) return true;
+    }
+    return false;
 }
 
 struct tline {
