@@ -12,6 +12,7 @@
 #include "input/viewloader.h"
 #include "montage/autoalign.h"
 #include "montage/infotexts.h"
+#include "montage/montagewindowfixture.h"
 #include "montage/tformbuild2.h"
 #include "montage/verticaldisparity.h"
 #include "montage/windowlist_ui.h"
@@ -33,32 +34,16 @@
 
 namespace {
 
-class MontageInfo : public ::testing::Test {
+class MontageInfo : public MontageWindow {
 protected:
     void SetUp() override {
-        saved_ = Settings;
-        Settings = tsettings();
-        CurPoint = 0;
-        PointsLocked = false;
-        gStarted = false;
         ResetFreeTexts();
-        AppWindows.FormMain = new TFormMain();
-        form = new TFormBuild2();
-        AppWindows.FormBuild2 = form;
-        gStarted = true;
+        MontageWindow::SetUp();
     }
     void TearDown() override {
-        delete form;
-        delete AppWindows.FormMain;
-        AppWindows = tappwindows();
-        Settings = saved_;
-        CurPoint = 0;
-        PointsLocked = false;
-        gStarted = false;
+        MontageWindow::TearDown();
         ResetFreeTexts();
     }
-    timg& left() { return AppWindows.FormMain->ImgLeft(); }
-    timg& right() { return AppWindows.FormMain->ImgRight(); }
     void click(const char* name) {
         form->findChild<QToolButton*>(QString::fromLatin1(name))->click();
     }
@@ -77,11 +62,6 @@ protected:
         QEvent e(QEvent::LanguageChange);
         QApplication::sendEvent(form, &e);
     }
-
-    TFormBuild2* form = nullptr;
-
-private:
-    tsettings saved_;
 };
 
 QImage Grey(int w, int h, int level) {

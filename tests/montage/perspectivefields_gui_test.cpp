@@ -11,6 +11,7 @@
 #include "core/userreport.h"
 #include "display/tformmain.h"
 #include "input/viewloader.h"
+#include "montage/montagewindowfixture.h"
 #include "montage/paramhost_ui.h"
 #include "montage/perspective.h"
 #include "montage/perspectivefields_ui.h"
@@ -63,33 +64,14 @@ QPointF BlockCentre(const QImage& picture) {
     return sum > 0 ? QPointF(sx / sum, sy / sum) : QPointF(-1, -1);
 }
 
-class PerspectiveFields : public ::testing::Test {
+class PerspectiveFields : public MontageWindow {
 protected:
     void SetUp() override {
-        saved_ = Settings;
-        Settings = tsettings();
-        CurPoint = 0;
-        PointsLocked = false;
-        gStarted = false;
-        AppWindows.FormMain = new TFormMain();
-        form = new TFormBuild2();
-        AppWindows.FormBuild2 = form;
-        gStarted = true;
+        MontageWindow::SetUp();
         fields = form->PerspectiveFields;
         ASSERT_NE(fields, nullptr);
         ASSERT_TRUE(dir.isValid());
     }
-    void TearDown() override {
-        delete form;
-        delete AppWindows.FormMain;
-        AppWindows = tappwindows();
-        Settings = saved_;
-        CurPoint = 0;
-        PointsLocked = false;
-        gStarted = false;
-    }
-    timg& left() { return AppWindows.FormMain->ImgLeft(); }
-    timg& right() { return AppWindows.FormMain->ImgRight(); }
     talignhost& host() { return form->AlignHost(); }
     // A pair read from files, as opened: each view a block at its own place,
     // the left view current.
@@ -114,12 +96,8 @@ protected:
         return {fields->Horizontal->value(), fields->Vertical->value()};
     }
 
-    TFormBuild2* form = nullptr;
     tperspectivefields* fields = nullptr;
     QTemporaryDir dir;
-
-private:
-    tsettings saved_;
 };
 
 TEST_F(PerspectiveFields, AValueSetAppliesToTheCurrentViewAndItsPointStaysOnItsDetail) {
