@@ -28,6 +28,14 @@ inline QByteArray RgbProfile(const cmsCIExyYTRIPLE& primaries, double gamma) {
     QByteArray bytes(int(size), '\0');
     cmsSaveProfileToMem(p, bytes.data(), &size);
     cmsCloseProfile(p);
+    // lcms2 stamps the header with the time it was made (bytes 24-35: year,
+    // month, day, hour, minute, second, 16 bits each): a fixed date, so that
+    // the same profile made a second later has the same bytes.
+    const unsigned short date[6] = {2026, 1, 1, 0, 0, 0};
+    for (int i = 0; i < 6 && bytes.size() >= 36; ++i) {
+        bytes[24 + 2 * i] = char(date[i] >> 8);
+        bytes[25 + 2 * i] = char(date[i] & 0xFF);
+    }
     return bytes;
 }
 
