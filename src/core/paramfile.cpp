@@ -7,7 +7,6 @@
 #include "core/paths.h"
 #include "core/rawnames.h"
 #include "core/redirectedfile.h"
-#include "core/runflags.h"
 #include "core/settings.h"
 #include "core/timg.h"
 #include "core/viewpair.h"
@@ -17,8 +16,6 @@
 #include <QLocale>
 
 #include <cmath>
-
-QString PrmFileName;
 
 const char* const ParamFileMissingText = "ParamFileMissing";
 const char* const ParamFileUnreadableText = "ParamFileUnreadable";
@@ -241,7 +238,8 @@ bool ParamFileCanHoldNames(const tviewpair& pair) {
 }
 
 bool WriteParams(const tviewpair& pair, const QString& fileName, bool withDialog, tparamhost& host,
-                 tsettings& settings, const tseparators& separators, bool replaceUnasked) {
+                 tsettings& settings, const tseparators& separators, bool replaceUnasked,
+                 QString* written) {
     // A name that cannot be read back would make a file that opens nothing.
     if (!ParamFileCanHoldNames(pair)) {
         // A name not in UTF-8 is said by the command line that gave it.
@@ -271,7 +269,8 @@ bool WriteParams(const tviewpair& pair, const QString& fileName, bool withDialog
     WriteOrientationSection(pair, file);
     WritePerspectiveSection(pair, file, separators.decimal);
     if (!file.SaveAs(name, withDialog || replaceUnasked)) return false;
-    PrmFileName = name;
+    host.ParamFileNamed(name);
+    if (written) *written = name;
     settings.OpenDirPrm = folder;
     return true;
 }
@@ -330,8 +329,7 @@ tparamread ReadParams(tviewpair& pair, const QString& fileName, bool withImages,
     }
 
     // Nothing of the previous alignment survives a read.
-    CurPoint = 0;
-    PointsLocked = false;
+    host.PointSequenceReset();
     settings.VisuCurrent = true;
     pair.ImgLeft.Reset();
     pair.ImgRight.Reset();
@@ -354,7 +352,7 @@ tparamread ReadParams(tviewpair& pair, const QString& fileName, bool withImages,
     RedirectView(pair.ImgRight.filename, &tsettings::DirOpenImgR, false, paramFolder, host,
                  settings);
 
-    PrmFileName = fileName;
+    host.ParamFileNamed(fileName);
     settings.OpenDirPrm = ParamFileFolder(fileName);
 
     if (!sectionsRead) host.ShowMessage(FreeText(ParamNoSeparatorText).arg(fileName));

@@ -23,9 +23,6 @@ struct tseparators {
 // The separators of the system's locale.
 tseparators SystemSeparators();
 
-// The last parameter file written or read; empty at start.
-extern QString PrmFileName;
-
 // The folder fileName lies in, absolute and with the system's delimiters:
 // what OpenDirPrm keeps after a read or a dialog.
 QString ParamFileFolder(const QString& fileName);
@@ -59,6 +56,13 @@ public:
         (void)stored;
         (void)found;
     }
+    // The parameter file in hand is now fileName: the one just written or
+    // read, or the name proposed for the next one. The desktop program keeps
+    // it for the whole run.
+    virtual void ParamFileNamed(const QString& fileName) { (void)fileName; }
+    // A read replaced the alignment: the point-pair sequence starts again at
+    // pair 0, unlocked.
+    virtual void PointSequenceReset() {}
 };
 
 // One view's section: the separators, the file name, the alignment
@@ -90,13 +94,14 @@ extern const char* const ParamNameLineBreakText;
 bool ParamFileCanHoldNames(const tviewpair& pair);
 
 // Writes the pair to fileName, after the save dialog when withDialog; the
-// folder is created when missing. On success PrmFileName and OpenDirPrm
-// follow the file. False when cancelled or nothing could be written.
-// `replaceUnasked` false: without the dialog, a file that appears before the
-// new one is renamed into place is kept and nothing written.
+// folder is created when missing. On success the host is told the name
+// written (ParamFileNamed), which also goes in `written` when given, and
+// OpenDirPrm follows the file. False when cancelled or nothing could be
+// written. `replaceUnasked` false: without the dialog, a file that appears
+// before the new one is renamed into place is kept and nothing written.
 bool WriteParams(const tviewpair& pair, const QString& fileName, bool withDialog, tparamhost& host,
                  tsettings& settings, const tseparators& separators = SystemSeparators(),
-                 bool replaceUnasked = true);
+                 bool replaceUnasked = true, QString* written = nullptr);
 
 enum class tparamread {
     Read,    // read and applied
@@ -107,7 +112,8 @@ enum class tparamread {
 // Reads a parameter file into the pair. withImages: the kind and the image
 // files come from the file; otherwise the parameters apply to the current
 // images. Missing images are looked up through the redirection folders, then
-// the views are reloaded. A refused file leaves the pair untouched.
+// the views are reloaded; the host is told the point sequence starts again
+// and the file read. A refused file leaves the pair untouched.
 tparamread ReadParams(tviewpair& pair, const QString& fileName, bool withImages, tparamhost& host,
                       tsettings& settings, const tseparators& current = SystemSeparators());
 

@@ -2,6 +2,8 @@
 // never written to the settings file.
 #pragma once
 
+#include <QString>
+
 // Start-up has applied the settings and the language; handlers that would
 // otherwise react to their own initialisation test it. Never returns to false.
 inline bool gStarted = false;
@@ -22,3 +24,6 @@ inline bool RedirectOpen = false;
 // Offset of homologous points at infinity over the stereo window's reference
 // width; replaced by the expert calculator, never stored in the settings file.
 inline double InfinityFraction = 0.0417;
+// The last parameter file written or read, or the name proposed for the
+// next; empty at start. The parameter file's host keeps it up to date.
+inline QString PrmFileName;

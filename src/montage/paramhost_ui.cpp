@@ -77,6 +77,15 @@ void tformparamhost::EndBusy() {
     form_.DisplayHost.EndBusy();
 }
 
+void tformparamhost::ParamFileNamed(const QString& fileName) {
+    PrmFileName = fileName;
+}
+
+void tformparamhost::PointSequenceReset() {
+    CurPoint = 0;
+    PointsLocked = false;
+}
+
 tformparamhost& AppParamHost() {
     // Over the display window of the moment: a host kept over a window
     // deleted since (the window tests make several) would reach freed memory.

@@ -21,6 +21,10 @@ public:
     void PictureFoundBesideParams(const QString& stored, const QString& found) override;
     void BeginBusy() override;
     void EndBusy() override;
+    // Kept in PrmFileName.
+    void ParamFileNamed(const QString& fileName) override;
+    // CurPoint back to 0, PointsLocked cleared.
+    void PointSequenceReset() override;
 
 private:
     TFormMain& form_;

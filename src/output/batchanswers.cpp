@@ -66,6 +66,10 @@ public:
     void ShowMessage(const QString& text) override { a_.innerParams_.ShowMessage(text); }
     void BeginBusy() override { a_.innerParams_.BeginBusy(); }
     void EndBusy() override { a_.innerParams_.EndBusy(); }
+    void ParamFileNamed(const QString& fileName) override {
+        a_.innerParams_.ParamFileNamed(fileName);
+    }
+    void PointSequenceReset() override { a_.innerParams_.PointSequenceReset(); }
 
 private:
     tbatchanswers& a_;

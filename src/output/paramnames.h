@@ -10,9 +10,10 @@ struct tnamingfields;
 class tfolderquestions;
 
 // The path the parameter file of the current save fields gets
-// ("current.prm" when there is none); also stored as PrmFileName.
+// ("current.prm" when there is none); the host is told it as the parameter
+// file in hand.
 QString DefaultParamName(tnamingfields& fields, const tsettings& settings,
-                         tfolderquestions& questions);
+                         tfolderquestions& questions, tparamhost& host);
 
 // Writes the pair under DefaultParamName, through the save dialog.
 bool SaveParams(const tviewpair& pair, tnamingfields& fields, tparamhost& host, tsettings& settings,

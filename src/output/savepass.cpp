@@ -469,10 +469,11 @@ tsavereport SaveSelectedKinds(const tviewpair& pair, tnamingfields& fields,
         report.log << path;
         // An existing parameter file is only replaced once its save dialog
         // has been confirmed.
+        QString written;
         if (!path.trimmed().isEmpty() &&
             WriteParams(pair, path, QFileInfo::exists(path), params, settings, SystemSeparators(),
-                        questions.ReplacesAny())) {
-            out.path = PrmFileName.isEmpty() ? path : PrmFileName;
+                        questions.ReplacesAny(), &written)) {
+            out.path = written;
             Finish(report, out, SaveOkLine(FileSizeBytes(out.path)), true);
         } else {
             Fail(report, out,

@@ -269,7 +269,7 @@ const std::vector<tglobal>& ProgramWideState() {
         {"EngineThreads", threads},
         {"MontageKey", {"display/pointerinput.h"}},
         {"DefKeyF2", {"display/pointerinput.h"}},
-        {"PrmFileName", {"core/paramfile.h"}},
+        {"PrmFileName", flags},
         {"StereoKindNames", {"core/stereokinds.h", "core/stereokinds.cpp"}},
         {"LngStrings", {"lng/lngfile.h", "lng/lngfile.cpp"}},
         {"BmpPrecisB", crosshairs},
@@ -309,11 +309,6 @@ const tstillnaming& StillNaming() {
         {"engine/perspective.cpp", {"EngineThreads"}},
         {"engine/smooth.cpp", {"EngineThreads"}},
         {"output/pngwrite.cpp", {"EngineThreads"}},
-        // The parameter file's name and the point sequence it resets.
-        {"core/paramfile.cpp", {"PrmFileName", "CurPoint", "PointsLocked"}},
-        {"output/paramnames.cpp", {"PrmFileName"}},
-        {"output/paramnames.h", {"PrmFileName"}},
-        {"output/savepass.cpp", {"PrmFileName"}},
         // Texts of the interface's language and the cross-hairs drawn once.
         {"core/viewpair.cpp", {"StereoKindNames"}},
         {"lists/tdiaporama.cpp", {"StereoKindNames"}},

@@ -120,12 +120,12 @@ TEST_F(ParamFileFolders, DefaultNameComesFromTheSaveFieldsOrFallsBackToCurrentPr
     settings_.AskBeforeCreateDir = false;
     tfixedfolderanswers answers(false);
     const QString expected = Path("prm/IMG_1234_35.prm");
-    EXPECT_EQ(DefaultParamName(fields, settings_, answers), expected);
+    EXPECT_EQ(DefaultParamName(fields, settings_, answers, host_), expected);
     EXPECT_EQ(PrmFileName, expected);
 
     Write("plain", "x");
     fields.Folder[KindParams] = Path("plain/prm");
-    EXPECT_EQ(DefaultParamName(fields, settings_, answers), "current.prm");
+    EXPECT_EQ(DefaultParamName(fields, settings_, answers, host_), "current.prm");
 }
 
 TEST_F(ParamFileFolders, SaveAndOpenCommandsGoThroughTheirDialogs) {

@@ -65,6 +65,12 @@ public:
     void ShowMessage(const QString& text) override { Messages << text; }
     void BeginBusy() override { ++Busy; }
     void EndBusy() override { --Busy; }
+    // Kept where the desktop program keeps them.
+    void ParamFileNamed(const QString& fileName) override { PrmFileName = fileName; }
+    void PointSequenceReset() override {
+        CurPoint = 0;
+        PointsLocked = false;
+    }
 
 private:
     tsettings& Settings_;
