@@ -1,7 +1,6 @@
 // Point-pair sequencing of the Montage window.
 #include "montage/sequencing.h"
 
-#include "core/runflags.h"
 #include "core/settings.h"
 
 int MouseToolForPair(int index, int currentTool) {
@@ -32,8 +31,8 @@ int MouseToolForPair(int index, int currentTool) {
 }
 
 void tpairsequencer::SelectPair(int index) {
-    tsettings& s = Settings;
-    if (index == 0 && gStarted) hooks_.PressLockButtons();
+    tsettings& s = hooks_.Choices();
+    if (index == 0 && hooks_.Started()) hooks_.PressLockButtons();
     s.MouseTool = MouseToolForPair(index, s.MouseTool);
     if (s.MouseTool != 64) hooks_.LeaveFrameDrawing();
     if (s.MouseTool != 0) s.ShowGrid = true;
@@ -46,12 +45,12 @@ void tpairsequencer::SelectPair(int index) {
     }
     s.VisuCurrent = (s.GridIndex == 0);
     if (s.MouseTool != 0) {
-        CurPoint = index;
+        hooks_.CurrentPair() = index;
         LastPoint = index;
     } else {
-        CurPoint = LastPoint;
+        hooks_.CurrentPair() = LastPoint;
     }
-    if (gStarted) hooks_.PairSelected(index);
+    if (hooks_.Started()) hooks_.PairSelected(index);
 }
 
 int NextPairIndex(int tab, int current, int maxPtsIndex) {
@@ -84,7 +83,8 @@ int NextPairIndex(int tab, int current, int maxPtsIndex) {
 }
 
 void tpairsequencer::NextPair() {
-    int next = NextPairIndex(hooks_.ActiveTab(), CurPoint, Settings.MaxPtsIndex);
+    int next =
+        NextPairIndex(hooks_.ActiveTab(), hooks_.CurrentPair(), hooks_.Choices().MaxPtsIndex);
     if (next < 0) {
         hooks_.ShowRearWindowing();
         return;
@@ -93,17 +93,20 @@ void tpairsequencer::NextPair() {
 }
 
 void tpairsequencer::AdvanceAfterPair() {
-    const tsettings& s = Settings;
-    if (s.CalAuto && (CurPoint == 1 || CurPoint == 2) && hooks_.PairPlaced(CurPoint))
+    const tsettings& s = hooks_.Choices();
+    // Read afresh at each step: the alignment may select another pair.
+    const int& current = hooks_.CurrentPair();
+    if (s.CalAuto && (current == 1 || current == 2) && hooks_.PairPlaced(current))
         hooks_.AlignRotation();
-    if (CurPoint == 9 && s.CalAuto && hooks_.PairPlaced(9)) hooks_.RunWindowCalculation();
-    if (s.MaxPtsIndex == 0 || !hooks_.PairPlaced(CurPoint)) return;
-    if (PointsLocked) {
-        SelectPair(CurPoint);
+    if (current == 9 && s.CalAuto && hooks_.PairPlaced(9)) hooks_.RunWindowCalculation();
+    if (s.MaxPtsIndex == 0 || !hooks_.PairPlaced(current)) return;
+    bool& locked = hooks_.PairsLocked();
+    if (locked) {
+        SelectPair(current);
         return;
     }
     int next = 0;
-    switch (CurPoint) {
+    switch (current) {
     case 1:
         next = hooks_.ActiveTab() == TabOrient ? 5 : 2;
         break;
@@ -112,7 +115,7 @@ void tpairsequencer::AdvanceAfterPair() {
             next = 3;
         } else {
             next = 0;
-            PointsLocked = true;
+            locked = true;
         }
         break;
     case 5:
@@ -120,34 +123,34 @@ void tpairsequencer::AdvanceAfterPair() {
     case 9:
     case 11:
     case 12:
-        next = CurPoint;
+        next = current;
         break;
     case 7:
         next = hooks_.PairPlaced(8) ? 7 : 8;
         break;
     default:
         next = 0;
-        PointsLocked = true;
+        locked = true;
         break;
     }
     SelectPair(next);
 }
 
 void tpairsequencer::LockPoints() {
-    PointsLocked = true;
+    hooks_.PairsLocked() = true;
     SelectPair(0);
 }
 
-void ApplyStepByStepPreset() {
-    Settings.CalAuto = false;
-    Settings.MaxPtsIndex = 0;
-    Settings.DefStereoWindow = 0;
+void ApplyStepByStepPreset(tsettings& settings) {
+    settings.CalAuto = false;
+    settings.MaxPtsIndex = 0;
+    settings.DefStereoWindow = 0;
 }
 
-void ApplyAutomaticPreset() {
-    Settings.CalAuto = true;
-    Settings.MaxPtsIndex = 2;
-    Settings.DefStereoWindow = 1;
+void ApplyAutomaticPreset(tsettings& settings) {
+    settings.CalAuto = true;
+    settings.MaxPtsIndex = 2;
+    settings.DefStereoWindow = 1;
 }
 
 int BoundMenuIndex(int index, int count) {

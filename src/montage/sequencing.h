@@ -7,6 +7,8 @@
 
 #include <vector>
 
+struct tsettings;
+
 // The pointer tool a pair implies; pair 0 keeps the current tool (2 if none).
 int MouseToolForPair(int index, int currentTool);
 
@@ -15,6 +17,15 @@ int MouseToolForPair(int index, int currentTool);
 class tpairhooks {
 public:
     virtual ~tpairhooks() = default;
+    // The state the sequencer reads and changes, as the windows hand it over:
+    // the settings (MouseTool, ShowGrid, GridIndex, DefGridIndex,
+    // VisuCurrent, CalAuto, MaxPtsIndex), the point pair in hand (0..13) and
+    // whether the pair sequence is finished or locked.
+    virtual tsettings& Choices() = 0;
+    virtual int& CurrentPair() = 0;
+    virtual bool& PairsLocked() = 0;
+    // Start-up has applied the settings and the language.
+    virtual bool Started() const = 0;
     // The five Lock buttons go down.
     virtual void PressLockButtons() {}
     // The display leaves its crop-frame drawing state.
@@ -33,9 +44,8 @@ public:
     virtual void ShowRearWindowing() {}
 };
 
-// The pair sequencing over the program-wide CurPoint, PointsLocked and the
-// settings (MouseTool, ShowGrid, GridIndex, DefGridIndex, VisuCurrent,
-// CalAuto, MaxPtsIndex).
+// The pair sequencing over the pair in hand, the lock and the settings its
+// hooks hand over.
 class tpairsequencer {
 public:
     explicit tpairsequencer(tpairhooks& hooks) : hooks_(hooks) {}
@@ -62,8 +72,8 @@ int NextPairIndex(int tab, int current, int maxPtsIndex);
 
 // The sequencing presets change these settings; the window then selects "Visu
 // sans découpe", the points tab and the C pair.
-void ApplyStepByStepPreset();
-void ApplyAutomaticPreset();
+void ApplyStepByStepPreset(tsettings& settings);
+void ApplyAutomaticPreset(tsettings& settings);
 
 // A remembered submenu position brought into the submenu: anything outside
 // 0..count-1 becomes 0 (count 0 gives 0 as well).

@@ -291,6 +291,22 @@ void TFormBuild2::ShowSelectedPair() {
     }
 }
 
+tsettings& TFormBuild2::Choices() {
+    return Settings;
+}
+
+int& TFormBuild2::CurrentPair() {
+    return CurPoint;
+}
+
+bool& TFormBuild2::PairsLocked() {
+    return PointsLocked;
+}
+
+bool TFormBuild2::Started() const {
+    return gStarted;
+}
+
 void TFormBuild2::LeaveFrameDrawing() {
     if (AppWindows.FormMain) AppWindows.FormMain->LeaveFrameDrawing();
 }

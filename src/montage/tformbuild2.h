@@ -179,7 +179,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // tpairhooks
+    // tpairhooks: the program-wide settings, CurPoint, PointsLocked and gStarted.
+    tsettings& Choices() override;
+    int& CurrentPair() override;
+    bool& PairsLocked() override;
+    bool Started() const override;
     void LeaveFrameDrawing() override;
     void PairSelected(int index) override;
     bool PairPlaced(int index) const override;

@@ -184,9 +184,9 @@ void TFormBuild2::SelectNoCrop() {
 
 void TFormBuild2::RunPreset(bool automatic) {
     if (automatic)
-        ApplyAutomaticPreset();
+        ApplyAutomaticPreset(Settings);
     else
-        ApplyStepByStepPreset();
+        ApplyStepByStepPreset(Settings);
     RefreshOptionChecks();
     SelectNoCrop();
     PageControl1->setCurrentIndex(TabPoint);

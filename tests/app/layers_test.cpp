@@ -313,9 +313,6 @@ const tstillnaming& StillNaming() {
         {"core/viewpair.cpp", {"StereoKindNames"}},
         {"lists/tdiaporama.cpp", {"StereoKindNames"}},
         {"aids/magnifier.cpp", {"BmpPrecisB", "BmpPrecisN"}},
-        // The pair sequencing of the Montage window over the point pair in hand.
-        {"montage/sequencing.cpp", {"Settings", "gStarted", "CurPoint", "PointsLocked"}},
-        {"montage/sequencing.h", {"CurPoint", "PointsLocked"}},
     };
     return s;
 }

@@ -22,6 +22,11 @@ public:
     int windowCalcs = 0;
     int rearDialogs = 0;
 
+    // The program-wide state, as the Montage window hands it over.
+    tsettings& Choices() override { return Settings; }
+    int& CurrentPair() override { return CurPoint; }
+    bool& PairsLocked() override { return PointsLocked; }
+    bool Started() const override { return gStarted; }
     void PressLockButtons() override { ++lockPresses; }
     void LeaveFrameDrawing() override { ++frameLeaves; }
     void PairSelected(int) override { ++selections; }
@@ -237,11 +242,11 @@ TEST_F(Sequencing, NextPairOnTheWindowPairOpensTheDialogAndSelectsNothing) {
 }
 
 TEST_F(Sequencing, PresetsSetTheSequencingSettings) {
-    ApplyAutomaticPreset();
+    ApplyAutomaticPreset(Settings);
     EXPECT_TRUE(Settings.CalAuto);
     EXPECT_EQ(Settings.MaxPtsIndex, 2);
     EXPECT_EQ(Settings.DefStereoWindow, 1);
-    ApplyStepByStepPreset();
+    ApplyStepByStepPreset(Settings);
     EXPECT_FALSE(Settings.CalAuto);
     EXPECT_EQ(Settings.MaxPtsIndex, 0);
     EXPECT_EQ(Settings.DefStereoWindow, 0);
