@@ -5,7 +5,7 @@
 
 #include <QStringList>
 
-std::array<QString, kStereoKindCount> StereoKindNames;
+tkindnames StereoKindNames;
 
 namespace {
 
@@ -77,13 +77,17 @@ void InitStereoKinds() {
     }
 }
 
+QString KindNameIn(const tkindnames& names, int kind) {
+    return validKind(kind) ? names[kind] : QString();
+}
+
 bool IsExtraOutputKind(int kind) {
     return kind >= KindMpo && kind < kOutputKindCount;
 }
 
 QString OutputKindName(int kind) {
     if (const textrakind* e = extraKind(kind)) return FreeText(e->nameKey);
-    return validKind(kind) ? StereoKindNames[kind] : QString();
+    return KindNameIn(StereoKindNames, kind);
 }
 
 QString KindStem(int kind) {

@@ -36,10 +36,15 @@ constexpr int kOutputKindCount = 16;
 constexpr int kExtraOutputKinds[] = {KindMpo, KindHsbs, KindHou};
 bool IsExtraOutputKind(int kind);
 
+// Display names by kind code 0..12.
+using tkindnames = std::array<QString, kStereoKindCount>;
+// The name of `kind` among `names`; empty for a code outside them.
+QString KindNameIn(const tkindnames& names, int kind);
+
 // Display names by kind code, in the interface's language; filled by
 // InitStereoKinds() before any window exists and again when a language file
 // is applied.
-extern std::array<QString, kStereoKindCount> StereoKindNames;
+extern tkindnames StereoKindNames;
 void InitStereoKinds();
 
 // The settings file's key stem of a kind ("SX", "Ana", "MPO" …); "Img" for kinds without one

@@ -6,10 +6,8 @@
 
 const char* const NoPictureText = "Aucun Fichier Image Chargé";
 
-QString PairCaption(const tviewpair& pair) {
-    const QString kind = (pair.StereoType >= 0 && pair.StereoType < kStereoKindCount)
-                             ? StereoKindNames[pair.StereoType]
-                             : QString();
+QString PairCaption(const tviewpair& pair, const tkindnames& kindNames) {
+    const QString kind = KindNameIn(kindNames, pair.StereoType);
     // The empty picture's description is shown in the interface's language.
     const QString info =
         pair.ImageInfo == QString::fromUtf8(NoPictureText) ? FreeText("NoPicture") : pair.ImageInfo;

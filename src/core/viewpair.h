@@ -22,5 +22,5 @@ extern const char* const NoPictureText;
 
 // The display window's caption for the pair:
 // "Orvanel-3D - 1.3 : <kind name> - <left file> - <right file> - <ImageInfo>",
-// file names without their folder.
-QString PairCaption(const tviewpair& pair);
+// the kind named from `kindNames`, file names without their folder.
+QString PairCaption(const tviewpair& pair, const tkindnames& kindNames);

@@ -234,7 +234,7 @@ public:
     void ClearView(timg& view);
     void ResetViews();
     void SwapViews();
-    QString Caption() const { return PairCaption(Pair); }
+    QString Caption(const tkindnames& kindNames) const { return PairCaption(Pair, kindNames); }
 
 private:
     void SetZoomValue(double z);

@@ -263,7 +263,7 @@ TFormMain::~TFormMain() {
 }
 
 void TFormMain::UpdateCaption() {
-    setWindowTitle(Display.Caption());
+    setWindowTitle(Display.Caption(StereoKindNames));
 }
 
 void TFormMain::changeEvent(QEvent* event) {

@@ -30,9 +30,8 @@ int ListKindPosition(int kind) {
     return -1;
 }
 
-QString ListCaption(int kind) {
-    const QString name = kind >= 0 && kind < kStereoKindCount ? StereoKindNames[kind] : QString();
-    return FreeText("ListCaption").arg(name);
+QString ListCaption(int kind, const tkindnames& kindNames) {
+    return FreeText("ListCaption").arg(KindNameIn(kindNames, kind));
 }
 
 void tdiaporama::Edited() {

@@ -2,6 +2,8 @@
 // the current entries, its options and the edits of the list window.
 #pragma once
 
+#include "core/stereokinds.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -73,5 +75,5 @@ private:
     void Edited();
 };
 
-// "Liste:" followed by the name of the kind.
-QString ListCaption(int kind);
+// "Liste:" followed by the name of the kind among `kindNames`.
+QString ListCaption(int kind, const tkindnames& kindNames);

@@ -441,7 +441,7 @@ void TFormList::RefreshLists() {
     };
     fill(ListBoxL, list_.ListL);
     fill(ListBoxR, list_.ListR);
-    setWindowTitle(ListCaption(list_.ListKind));
+    setWindowTitle(ListCaption(list_.ListKind, StereoKindNames));
     LabelCounts->setText(FreeText("ListCounts").arg(list_.ListL.size()).arg(list_.ListR.size()));
 }
 

@@ -309,9 +309,7 @@ const tstillnaming& StillNaming() {
         {"engine/perspective.cpp", {"EngineThreads"}},
         {"engine/smooth.cpp", {"EngineThreads"}},
         {"output/pngwrite.cpp", {"EngineThreads"}},
-        // Texts of the interface's language and the cross-hairs drawn once.
-        {"core/viewpair.cpp", {"StereoKindNames"}},
-        {"lists/tdiaporama.cpp", {"StereoKindNames"}},
+        // The cross-hairs drawn once.
         {"aids/magnifier.cpp", {"BmpPrecisB", "BmpPrecisN"}},
     };
     return s;

@@ -10,9 +10,10 @@ TEST(PairCaption, SeparatePairShowsKindNameWithItsTrailingSpaceAndBareFileNames)
     p.ImgLeft.filename = "/photos/IMG_1234.JPG";
     p.ImgRight.filename = "D:\\Photos\\IMG_1235.JPG";
     p.ImageInfo = "  6000 *  4000 - 24 Bits";
-    EXPECT_EQ(PairCaption(p), QString::fromUtf8("Orvanel-3D - 1.3 : Couple d'Images Séparées  - "
-                                                "IMG_1234.JPG - IMG_1235.JPG -   6000 *  4000 - "
-                                                "24 Bits"));
+    EXPECT_EQ(PairCaption(p, StereoKindNames),
+              QString::fromUtf8("Orvanel-3D - 1.3 : Couple d'Images Séparées  - "
+                                "IMG_1234.JPG - IMG_1235.JPG -   6000 *  4000 - "
+                                "24 Bits"));
 }
 
 TEST(PairCaption, BlankedPairHasAnEmptyKindName) {
@@ -20,9 +21,9 @@ TEST(PairCaption, BlankedPairHasAnEmptyKindName) {
     tviewpair p;
     p.StereoType = KindNone;
     p.ImageInfo = NoPictureText;
-    EXPECT_EQ(PairCaption(p),
+    EXPECT_EQ(PairCaption(p, StereoKindNames),
               QString::fromUtf8("Orvanel-3D - 1.3 :  -  -  - Aucun Fichier Image Chargé"));
     p.StereoType = 77; // a kind read from a damaged file
-    EXPECT_EQ(PairCaption(p),
+    EXPECT_EQ(PairCaption(p, StereoKindNames),
               QString::fromUtf8("Orvanel-3D - 1.3 :  -  -  - Aucun Fichier Image Chargé"));
 }

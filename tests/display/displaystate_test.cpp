@@ -518,7 +518,7 @@ TEST_F(Views, ClearViewBlanksThePictureAndForgetsTheFile) {
     EXPECT_EQ(pair.StereoType, 9);
     EXPECT_EQ(pair.ImageInfo, QStringLiteral("Aucun Fichier Image Chargé"));
     EXPECT_TRUE(caption);
-    EXPECT_TRUE(d.Caption().endsWith(QStringLiteral("Aucun Fichier Image Chargé")));
+    EXPECT_TRUE(d.Caption(StereoKindNames).endsWith(QStringLiteral("Aucun Fichier Image Chargé")));
 }
 
 TEST_F(Views, ResetViewsKeepsPicturesAndRecentresAtTheSameZoom) {
