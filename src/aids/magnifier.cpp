@@ -2,7 +2,6 @@
 // neighbourhood through the smoothing engine, with the cross-hair over it.
 #include "aids/magnifier.h"
 
-#include "aids/precisbitmaps.h"
 #include "core/freetexts.h"
 #include "core/qimageview.h"
 #include "core/timg.h"
@@ -96,15 +95,16 @@ void tmagnifier::Resize(int size) {
                     static_cast<int>(std::trunc(Centre.y() * Step)));
 }
 
-bool tmagnifier::ZoomAt(const tviewslot& slot, double x, double y, unsigned markerColor) {
+bool tmagnifier::ZoomAt(const tviewslot& slot, double x, double y, unsigned markerColor,
+                        const tcrosshairs& marks) {
     Slot = slot;
     // A point that is no number would poison the engine's fixed-point steps.
     X = std::isfinite(x) ? x : 0;
     Y = std::isfinite(y) ? y : 0;
-    return Redraw(markerColor);
+    return Redraw(markerColor, marks);
 }
 
-bool tmagnifier::Redraw(unsigned markerColor) {
+bool tmagnifier::Redraw(unsigned markerColor, const tcrosshairs& marks) {
     if (!Slot.img) return false;
     const timg& v = *Slot.img;
     const ImageView src = ReadView(v.bitmap);
@@ -118,7 +118,7 @@ bool tmagnifier::Redraw(unsigned markerColor) {
                        0, 0, v.rot, Step, 0, 0xFFFFFF, 0);
 
     const bool teal = markerColor == kTeal;
-    DrawCrossHair(ZoomBitmap, teal ? BmpPrecisB : BmpPrecisN, CrossHairOrigin(), teal);
+    DrawCrossHair(ZoomBitmap, teal ? marks.white : marks.black, CrossHairOrigin(), teal);
     ZoomBitmap.setPixel(Centre, teal ? kTealPixel : kRedPixel);
     return true;
 }

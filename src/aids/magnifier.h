@@ -16,6 +16,14 @@ int ZoomSizeDown(int size);
 QString ZoomLabelText(bool leftView);
 unsigned ZoomLabelColor(bool leftView);
 
+// The two 32 x 32 cross-hair pictures: white marks on black, laid with OR
+// under the teal marker, and black marks on white, laid with AND under the
+// red one. A null picture draws nothing.
+struct tcrosshairs {
+    QImage white;
+    QImage black;
+};
+
 class tmagnifier {
 public:
     tmagnifier();
@@ -33,11 +41,12 @@ public:
 
     // A black picture of the given side; the followed point is kept.
     void Resize(int size);
-    // Follows (x, y) of the slot's view and redraws. False, with nothing
-    // drawn, when the view has no picture.
-    bool ZoomAt(const tviewslot& slot, double x, double y, unsigned markerColor);
+    // Follows (x, y) of the slot's view and redraws, the cross-hair from
+    // `marks`. False, with nothing drawn, when the view has no picture.
+    bool ZoomAt(const tviewslot& slot, double x, double y, unsigned markerColor,
+                const tcrosshairs& marks);
     // Draws the followed point again (after a resize or a change of the view).
-    bool Redraw(unsigned markerColor);
+    bool Redraw(unsigned markerColor, const tcrosshairs& marks);
 
     // Where the followed point itself lands in the magnified picture.
     QPoint FollowedPixel() const { return QPoint(Offset.x() * 4, Offset.y() * 4); }

@@ -2,6 +2,7 @@
 // keys and wheel turns to the display window.
 #include "aids/tformzoom.h"
 
+#include "aids/precisbitmaps.h"
 #include "core/desktoplayout.h"
 #include "core/runflags.h"
 #include "core/settings.h"
@@ -27,6 +28,11 @@ constexpr int kPanelHeight = 25;
 
 QColor PlatformColor(unsigned c) {
     return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+// The cross-hairs drawn once at start-up.
+tcrosshairs CrossHairs() {
+    return {BmpPrecisB, BmpPrecisN};
 }
 
 } // namespace
@@ -87,7 +93,7 @@ void TFormZoom::ZoomAt(const tviewslot& slot, double x, double y) {
     if (!slot.img || slot.img->bitmap.isNull()) return;
     ZoomLabel(slot);
     const unsigned marker = main_ ? main_->Display.MarkerColor : 0x808000u;
-    if (Zoom.ZoomAt(slot, x, y, marker)) repaint();
+    if (Zoom.ZoomAt(slot, x, y, marker, CrossHairs())) repaint();
 }
 
 void TFormZoom::ZoomLabel(const tviewslot& slot) {
@@ -124,7 +130,7 @@ void TFormZoom::KeepOnDesktop() {
 void TFormZoom::Redraw() {
     if (!Zoom.Slot.img || Zoom.Slot.img->bitmap.isNull()) return;
     ZoomLabel(Zoom.Slot);
-    Zoom.Redraw(main_ ? main_->Display.MarkerColor : 0x808000u);
+    Zoom.Redraw(main_ ? main_->Display.MarkerColor : 0x808000u, CrossHairs());
 }
 
 void TFormZoom::SpeedButton1Click() {

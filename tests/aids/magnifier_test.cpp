@@ -38,6 +38,7 @@ class MagnifierTest : public ::testing::Test {
 protected:
     void SetUp() override {
         LoadPrecisBitmaps();
+        marks = {BmpPrecisB, BmpPrecisN};
         view.bitmap = SpotPicture(200, 160, 100, 80);
         view.Reset();
         slot.img = &view;
@@ -45,6 +46,7 @@ protected:
     timg view;
     tviewslot slot;
     tmagnifier zoom;
+    tcrosshairs marks;
 };
 
 TEST_F(MagnifierTest, Size150PutsThePointAt72AndTheCentreAt75) {
@@ -86,7 +88,7 @@ TEST_F(MagnifierTest, AbsurdSizesStayWithinTheSettingsBounds) {
 
 TEST_F(MagnifierTest, FollowedPointShowsItsSpotFourTimesEnlarged) {
     zoom.Resize(150);
-    ASSERT_TRUE(zoom.ZoomAt(slot, 100, 80, kTeal));
+    ASSERT_TRUE(zoom.ZoomAt(slot, 100, 80, kTeal, marks));
     // The spot covers source x 99..101, so about magnified 72 +- 4 on either side.
     EXPECT_EQ(Rgb(zoom.ZoomBitmap, 72, 72), kSpot & 0xFFFFFFu);
     EXPECT_EQ(Rgb(zoom.ZoomBitmap, 70, 74), kSpot & 0xFFFFFFu);
@@ -101,14 +103,14 @@ TEST_F(MagnifierTest, FollowedPointShowsItsSpotFourTimesEnlarged) {
 TEST_F(MagnifierTest, FollowingAnotherPointMovesTheSpot) {
     zoom.Resize(150);
     // The spot at (100, 80) seen from (90, 80) is ten source pixels right.
-    ASSERT_TRUE(zoom.ZoomAt(slot, 90, 80, kTeal));
+    ASSERT_TRUE(zoom.ZoomAt(slot, 90, 80, kTeal, marks));
     EXPECT_EQ(Rgb(zoom.ZoomBitmap, 72 + 40, 72), kSpot & 0xFFFFFFu);
     EXPECT_EQ(Rgb(zoom.ZoomBitmap, 72, 72), kGround & 0xFFFFFFu);
 }
 
 TEST_F(MagnifierTest, TealMarkerDrawsWhiteCrossHairAndTealCentre) {
     zoom.Resize(150);
-    ASSERT_TRUE(zoom.ZoomAt(slot, 100, 80, kTeal));
+    ASSERT_TRUE(zoom.ZoomAt(slot, 100, 80, kTeal, marks));
     const QImage& z = zoom.ZoomBitmap;
     EXPECT_EQ(Rgb(z, 75, 75), 0x008080u); // teal, as a pixel word
     // Frame corner (6, 7) and a tick (15, 8) of the 32 x 32 picture at (60, 59).
@@ -118,14 +120,14 @@ TEST_F(MagnifierTest, TealMarkerDrawsWhiteCrossHairAndTealCentre) {
     EXPECT_EQ(Rgb(z, 67, 77), 0xFFFFFFu);
     EXPECT_EQ(Rgb(z, 20, 20), kGround & 0xFFFFFFu);
     // OR with black leaves the picture under the gaps between the ticks alone.
-    ASSERT_TRUE(zoom.ZoomAt(slot, 30, 30, kTeal));
+    ASSERT_TRUE(zoom.ZoomAt(slot, 30, 30, kTeal, marks));
     EXPECT_EQ(Rgb(zoom.ZoomBitmap, 75, 68), kGround & 0xFFFFFFu);
     EXPECT_EQ(Rgb(zoom.ZoomBitmap, 70, 77), kGround & 0xFFFFFFu);
 }
 
 TEST_F(MagnifierTest, RedMarkerDrawsBlackCrossHairAndRedCentre) {
     zoom.Resize(150);
-    ASSERT_TRUE(zoom.ZoomAt(slot, 100, 80, kRed));
+    ASSERT_TRUE(zoom.ZoomAt(slot, 100, 80, kRed, marks));
     const QImage& z = zoom.ZoomBitmap;
     EXPECT_EQ(Rgb(z, 75, 75), 0xFF0000u); // red, as a pixel word
     EXPECT_EQ(Rgb(z, 66, 66), 0u);
@@ -138,11 +140,11 @@ TEST_F(MagnifierTest, RedMarkerDrawsBlackCrossHairAndRedCentre) {
 TEST_F(MagnifierTest, OutsideThePictureIsBlack) {
     zoom.Resize(150);
     // The point on the left edge: the left half shows nothing of the view.
-    ASSERT_TRUE(zoom.ZoomAt(slot, 0, 80, kTeal));
+    ASSERT_TRUE(zoom.ZoomAt(slot, 0, 80, kTeal, marks));
     EXPECT_EQ(Rgb(zoom.ZoomBitmap, 10, 72), 0u);
     EXPECT_EQ(Rgb(zoom.ZoomBitmap, 140, 72), kGround & 0xFFFFFFu);
     // Far outside: everything but the cross-hair is black.
-    ASSERT_TRUE(zoom.ZoomAt(slot, -500, -500, kTeal));
+    ASSERT_TRUE(zoom.ZoomAt(slot, -500, -500, kTeal, marks));
     EXPECT_EQ(Rgb(zoom.ZoomBitmap, 10, 10), 0u);
     EXPECT_EQ(Rgb(zoom.ZoomBitmap, 140, 140), 0u);
     EXPECT_EQ(Rgb(zoom.ZoomBitmap, 75, 75), 0x008080u);
@@ -150,15 +152,15 @@ TEST_F(MagnifierTest, OutsideThePictureIsBlack) {
 
 TEST_F(MagnifierTest, EmptyViewDrawsNothing) {
     zoom.Resize(150);
-    ASSERT_TRUE(zoom.ZoomAt(slot, 100, 80, kTeal));
+    ASSERT_TRUE(zoom.ZoomAt(slot, 100, 80, kTeal, marks));
     const QImage before = zoom.ZoomBitmap.copy();
     timg empty;
     tviewslot none;
     none.img = &empty;
-    EXPECT_FALSE(zoom.ZoomAt(none, 10, 10, kTeal));
+    EXPECT_FALSE(zoom.ZoomAt(none, 10, 10, kTeal, marks));
     EXPECT_EQ(zoom.ZoomBitmap, before);
     tviewslot noView;
-    EXPECT_FALSE(zoom.ZoomAt(noView, 10, 10, kTeal));
+    EXPECT_FALSE(zoom.ZoomAt(noView, 10, 10, kTeal, marks));
 }
 
 TEST_F(MagnifierTest, TurnedViewIsTurnedInTheMagnifier) {
@@ -174,12 +176,12 @@ TEST_F(MagnifierTest, TurnedViewIsTurnedInTheMagnifier) {
     view.bitmap = img;
     view.rot = rot;
     zoom.Resize(150);
-    ASSERT_TRUE(zoom.ZoomAt(slot, 100, 80, kTeal));
+    ASSERT_TRUE(zoom.ZoomAt(slot, 100, 80, kTeal, marks));
     EXPECT_EQ(Rgb(zoom.ZoomBitmap, 140, 72), kSpot & 0xFFFFFFu);
     // Unturned, the same magnified pixel shows (117, 80), next to the spot's
     // edge: ground, give or take the smoothing's ringing, far from the spot's red.
     view.rot = 0;
-    ASSERT_TRUE(zoom.ZoomAt(slot, 100, 80, kTeal));
+    ASSERT_TRUE(zoom.ZoomAt(slot, 100, 80, kTeal, marks));
     EXPECT_LT(qRed(zoom.ZoomBitmap.pixel(140, 72)), 0x40);
 }
 

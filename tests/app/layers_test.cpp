@@ -309,8 +309,6 @@ const tstillnaming& StillNaming() {
         {"engine/perspective.cpp", {"EngineThreads"}},
         {"engine/smooth.cpp", {"EngineThreads"}},
         {"output/pngwrite.cpp", {"EngineThreads"}},
-        // The cross-hairs drawn once.
-        {"aids/magnifier.cpp", {"BmpPrecisB", "BmpPrecisN"}},
     };
     return s;
 }
