@@ -305,10 +305,6 @@ const tstillnaming& StillNaming() {
         {"input/viewloader.cpp", {"Settings"}},
         {"input/headlesspair.cpp", {"Settings", "EngineThreads"}},
         {"input/pictureload.cpp", {"JpegDefaults"}},
-        // The engine's resampling spreads over the engine's own count.
-        {"engine/perspective.cpp", {"EngineThreads"}},
-        {"engine/smooth.cpp", {"EngineThreads"}},
-        {"output/pngwrite.cpp", {"EngineThreads"}},
         // The parameter file's name and the point sequence it resets.
         {"core/paramfile.cpp", {"PrmFileName", "CurPoint", "PointsLocked"}},
         {"output/paramnames.cpp", {"PrmFileName"}},
