@@ -299,12 +299,6 @@ const tstillnaming& StillNaming() {
         {"display/pointerinput.cpp",
          {"Settings", "WinRatioW", "WinRatioH", "CurPoint", "PointsLocked"}},
         {"display/pointerinput.h", {"CurPoint"}},
-        // The loaders: the open folders and the separation they remember.
-        {"input/composite.cpp", {"Settings"}},
-        {"input/pictureexchange.cpp", {"Settings"}},
-        {"input/viewloader.cpp", {"Settings"}},
-        {"input/headlesspair.cpp", {"Settings", "EngineThreads"}},
-        {"input/pictureload.cpp", {"JpegDefaults"}},
         // The parameter file's name and the point sequence it resets.
         {"core/paramfile.cpp", {"PrmFileName", "CurPoint", "PointsLocked"}},
         {"output/paramnames.cpp", {"PrmFileName"}},
