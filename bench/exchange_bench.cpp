@@ -63,7 +63,7 @@ void PasteStereo24MP(benchmark::State& state) {
     content.picture = Textured(6000, 4000, 3, QImage::Format_RGB32);
     for (auto _ : state) {
         tbenchhost host;
-        tviewloader loader(host);
+        tviewloader loader(host, Settings, JpegDefaults);
         tpictureexchange x(loader, host);
         x.PasteStereo(content, host.pair.ImgLeft);
         benchmark::DoNotOptimize(host.pair.ImgLeft.bitmap.constBits());

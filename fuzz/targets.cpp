@@ -76,7 +76,7 @@ int FuzzPicture(const std::uint8_t* data, std::size_t size) {
     QImage image;
     int bits = 0;
     QString error;
-    DecodePictureFile(path, image, bits, error);
+    DecodePictureFile(path, image, bits, error, JpegDefaults);
     QFile::remove(path);
     return 0;
 }

@@ -538,8 +538,9 @@ int RunAlignCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
     // thread starts.
     SetEngineThreads(std::max(1, QThread::idealThreadCount()));
     tviewpair pair;
-    theadlesshost loadHost(pair, true);
+    theadlesshost loadHost(pair, Settings, true);
     loadHost.upright = Settings.ReadUpright;
+    loadHost.threads = EngineThreads();
     if (!LoadPair(a, pair, loadHost, error)) {
         if (error.isEmpty()) error = "the pair could not be read";
         return fail(1);

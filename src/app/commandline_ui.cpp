@@ -11,7 +11,7 @@ void ProcessCommandLine(const QStringList& args) {
     if (args.isEmpty()) return;
     TFormMain& main = *AppWindows.FormMain;
     const tstartplan plan = PlanCommandLine(args, main.Pair.StereoType);
-    tviewloader loader(main.DisplayHost);
+    tviewloader loader(main.DisplayHost, Settings, JpegDefaults);
     ExecuteStartPlan(plan, loader, main.DisplayHost, Settings, OpenParamFileWithImages);
     main.FitAndCompose();
     main.UpdateCaption();

@@ -10,7 +10,8 @@ namespace {
 bool loadInto(tviewloader& loader, tdisplayhost& host, timg& view, const QString& file) {
     QImage picture;
     QString info = host.Pair().ImageInfo;
-    if (!LoadPictureFile(picture, file, info, nullptr, nullptr, 0, FreshOrientation(host)))
+    if (!LoadPictureFile(picture, file, info, loader.JpegOptions(), nullptr, nullptr, 0,
+                         FreshOrientation(host)))
         return false;
     host.Pair().ImageInfo = info;
     loader.LoadSingleView(picture, view, file, nullptr);
@@ -47,7 +48,7 @@ bool ExecuteStartPlan(const tstartplan& plan, tviewloader& loader, tdisplayhost&
     case tstartaction::Split: {
         QImage picture;
         QString info = pair.ImageInfo;
-        if (LoadPictureFile(picture, plan.file1, info, nullptr, nullptr, 0,
+        if (LoadPictureFile(picture, plan.file1, info, loader.JpegOptions(), nullptr, nullptr, 0,
                             FreshOrientation(host))) {
             pair.ImageInfo = info;
             loaded = loader.SplitByKind(plan.splitKind, picture, plan.file1);

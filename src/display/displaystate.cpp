@@ -34,7 +34,7 @@ int Half(int v) {
 
 tdisplaystate::tdisplaystate(tviewpair& pair) : Pair(pair) {
     Hooks.SeparationWidth = [](const QImage& picture, int kind) {
-        return DetectSeparation(picture, kind);
+        return DetectSeparation(picture, kind, Settings);
     };
     Slot1.img = &Pair.ImgLeft;
     Slot2.img = &Pair.ImgRight;
@@ -272,7 +272,7 @@ void tdisplaystate::SetViewGap(int g) {
     ViewGap = g;
     if (g >= 5) {
         MarginX = 5;
-        SetManualSeparation(g + 5);
+        SetManualSeparation(Settings, g + 5);
     } else {
         Settings.OpenSepar = 4;
         MarginX = std::abs(g - 5);

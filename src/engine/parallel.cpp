@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -27,6 +28,18 @@ int EngineThreads() {
 
 bool InParallelWork() {
     return tInside > 0;
+}
+
+bool ParallelSpreads(int n) {
+    return std::min(n, EngineThreads()) > 1 && !InParallelWork();
+}
+
+void ParallelRows(int rows, int minRows, const std::function<void(int, int)>& fn) {
+    if (rows <= 0) return;
+    const int bands = std::min(EngineThreads(), std::max(1, rows / std::max(1, minRows)));
+    ParallelFor(bands, bands, [&](int b) {
+        fn(int(std::int64_t(rows) * b / bands), int(std::int64_t(rows) * (b + 1) / bands));
+    });
 }
 
 void ParallelFor(int n, const std::function<void(int)>& fn) {

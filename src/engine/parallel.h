@@ -25,6 +25,16 @@ void ParallelFor(int n, int threads, const std::function<void(int)>& fn);
 // True inside the fn of a ParallelFor that spread over several threads.
 bool InParallelWork();
 
+// True when ParallelFor(n, fn) called here would spread over several threads:
+// n and the engine's count above 1, and not inside another's fn.
+bool ParallelSpreads(int n);
+
+// Calls fn(first, end) over consecutive bands [first, end) that together
+// cover the rows [0, rows) once, spread as ParallelFor spreads: as many bands
+// as the engine's count allows while each holds at least minRows rows (one
+// band for fewer than 2 * minRows rows), their sizes differing by one at most.
+void ParallelRows(int rows, int minRows, const std::function<void(int, int)>& fn);
+
 // How a thread waits for a job beside it. Wait returns once Wake has been
 // called since Wait last returned (at once if it has); Wake may be called
 // from any thread. A window's waiter runs its events while it waits.

@@ -513,11 +513,6 @@ void WarpPerspective(const ImageView& src, const ImageView& dst, const Homograph
                 std::memcpy(dst.Row(y) + std::ptrdiff_t(x) * 4, &background, 4);
         return;
     }
-    const int rows = dst.height;
-    const int threads = std::min(EngineThreads(), std::max(1, rows / 64));
-    const int band = (rows + threads - 1) / threads;
-    ParallelFor(threads, threads, [&](int t) {
-        const int y0 = t * band, y1 = std::min(rows, y0 + band);
-        if (y0 < y1) WarpRows(src, dst, dstToSrc, background, y0, y1);
-    });
+    ParallelRows(dst.height, 64,
+                 [&](int y0, int y1) { WarpRows(src, dst, dstToSrc, background, y0, y1); });
 }

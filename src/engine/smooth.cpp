@@ -375,18 +375,11 @@ bool PrepareSmooth(SmoothJob& j, SmoothTarget target, const ImageView& Src, cons
 }
 
 // Renders the rows Y0..Y1 of `area` through render(y0, y1), split in bands
-// over the engine threads.
+// of at least 64 rows over the engine threads. Each row's accumulators come
+// from its index, so bands render alike on any thread.
 template <class F> void RunBands(const DrawArea& area, F&& render) {
-    const int rows = area.Y1 - area.Y0 + 1;
-    const int threads = std::min(EngineThreads(), std::max(1, rows / 64));
-    // Each row's accumulators come from its index, so bands render alike on any
-    // thread.
-    const int band = (rows + threads - 1) / threads;
-    ParallelFor(threads, threads, [&](int t) {
-        const int y0 = area.Y0 + t * band;
-        const int y1 = std::min(area.Y1, y0 + band - 1);
-        if (y0 <= y1) render(y0, y1);
-    });
+    ParallelRows(area.Y1 - area.Y0 + 1, 64,
+                 [&](int first, int end) { render(area.Y0 + first, area.Y0 + end - 1); });
 }
 
 void RunSmooth(SmoothTarget target, const ImageView& Src, const ImageView& Dst,

@@ -60,20 +60,21 @@ bool Inside(const QRect& r, int W, int H) {
 // Stands in for the dialog where there is no window.
 class tplainseparationfields : public tseparationdialog {
 public:
+    explicit tplainseparationfields(const tsettings& settings) : settings_(settings) {}
     QString AutoText() const override { return auto_; }
     void SetAutoText(const QString& text) override { auto_ = text; }
     // Nobody can type into this field: it always shows the stored manual width.
-    QString ManualText() const override { return QString::number(Settings.OpenSepar); }
+    QString ManualText() const override { return QString::number(settings_.OpenSepar); }
     void SetManualText(const QString&) override {}
     bool AskForSplit() override { return true; }
-    int AskChoice() const override { return Settings.ExtractOption; }
+    int AskChoice() const override { return settings_.ExtractOption; }
     bool ManualChosen() const override { return false; }
 
 private:
+    const tsettings& settings_;
     QString auto_ = QStringLiteral("0");
 };
 
-tplainseparationfields gPlainFields;
 tseparationdialog* gDialog = nullptr;
 
 } // namespace
@@ -173,8 +174,8 @@ int AutoSeparation(const QImage& picture, int kind) {
     return 2 * best;
 }
 
-void SetManualSeparation(int n) {
-    Settings.OpenSepar = n <= 0 ? 0 : n - n % 2;
+void SetManualSeparation(tsettings& settings, int n) {
+    settings.OpenSepar = n <= 0 ? 0 : n - n % 2;
 }
 
 int SeparationFieldValue(const QString& text) {
@@ -187,23 +188,20 @@ void SetSeparationDialog(tseparationdialog* dialog) {
     gDialog = dialog;
 }
 
-tseparationdialog& SeparationDialog() {
-    return gDialog ? *gDialog : gPlainFields;
-}
-
-int DetectSeparation(const QImage& picture, int kind) {
-    tseparationdialog& dialog = SeparationDialog();
-    if (Settings.ExtractOption == 1) return 0;
-    if (Settings.ExtractOption == 2) return SeparationFieldValue(dialog.ManualText());
+int DetectSeparation(const QImage& picture, int kind, tsettings& settings) {
+    tplainseparationfields plain(settings);
+    tseparationdialog& dialog = gDialog ? *gDialog : plain;
+    if (settings.ExtractOption == 1) return 0;
+    if (settings.ExtractOption == 2) return SeparationFieldValue(dialog.ManualText());
     if (picture.isNull() || picture.width() == 0 || picture.height() == 0) return 0;
 
     const int automatic = AutoSeparation(picture, kind);
     dialog.SetAutoText(QString::number(automatic));
-    dialog.SetManualText(QString::number(Settings.OpenSepar));
-    if (Settings.ExtractOption == 3) return automatic;
+    dialog.SetManualText(QString::number(settings.OpenSepar));
+    if (settings.ExtractOption == 3) return automatic;
 
     if (!dialog.AskForSplit()) return 0;
-    Settings.ExtractOption = dialog.AskChoice();
+    settings.ExtractOption = dialog.AskChoice();
     return dialog.ManualChosen() ? SeparationFieldValue(dialog.ManualText())
                                  : SeparationFieldValue(dialog.AutoText());
 }

@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QString>
 
+struct tsettings;
+
 // The two rectangles of a composite of kind 2, 3, 5 or 6 (crossed, parallel,
 // over-under, double) of width x height with a band of `separation` pixels.
 // For any other kind, both rectangles are the whole picture. Pixels beyond
@@ -28,9 +30,9 @@ void CutComposite(const QImage& picture, int kind, int separation, QImage& left,
 // more than half the picture's width (height for kind 5).
 int AutoSeparation(const QImage& picture, int kind);
 
-// Stores the manual band width `OpenSepar`: values <= 0 store 0, others are
-// rounded down to an even number.
-void SetManualSeparation(int n);
+// Stores the manual band width `OpenSepar` of `settings`: values <= 0 store 0,
+// others are rounded down to an even number.
+void SetManualSeparation(tsettings& settings, int n);
 
 // The integer a text field holds, 0 when it is not an integer.
 int SeparationFieldValue(const QString& text);
@@ -52,12 +54,11 @@ public:
 };
 
 // The dialog DetectSeparation asks; not owned. Without one (command line) a
-// plain record of the two fields stands in, and "asking" takes the
-// automatic width.
+// plain record of the two fields stands in, its manual field the stored
+// width, and "asking" takes the automatic width.
 void SetSeparationDialog(tseparationdialog* dialog);
-tseparationdialog& SeparationDialog();
 
-// The band width to split with, after `ExtractOption`: 1 none, 2 the manual
-// width, 3 the automatic width, 0 ask the user. Asking may change
-// `ExtractOption`.
-int DetectSeparation(const QImage& picture, int kind);
+// The band width to split with, after the `ExtractOption` of `settings`:
+// 1 none, 2 the manual width, 3 the automatic width, 0 ask the user. Asking
+// may change `ExtractOption`.
+int DetectSeparation(const QImage& picture, int kind, tsettings& settings);

@@ -14,6 +14,7 @@
 
 struct tdecodeahead::tstate {
     QString fileName;
+    tjpegoptions jpeg;
     std::mutex lock;
     std::condition_variable finished;
     bool done = false;
@@ -44,8 +45,10 @@ public:
 
 } // namespace
 
-tdecodeahead::tdecodeahead(const QString& fileName) : state_(std::make_shared<tstate>()) {
+tdecodeahead::tdecodeahead(const QString& fileName, const tjpegoptions& jpeg)
+    : state_(std::make_shared<tstate>()) {
     state_->fileName = fileName;
+    state_->jpeg = jpeg;
     // The decoders set themselves up once, on the calling thread.
     InitPictureDecoders();
     std::shared_ptr<tstate> s = state_;
@@ -58,8 +61,8 @@ tdecodeahead::tdecodeahead(const QString& fileName) : state_(std::make_shared<ts
         LoadStatus status = LoadStatus::Missing;
         bool failed = false;
         try {
-            status = DecodePictureFile(s->fileName, image, bits, error, &silent, 0, nullptr,
-                                       &colourProblem);
+            status = DecodePictureFile(s->fileName, image, bits, error, s->jpeg, &silent, 0,
+                                       nullptr, &colourProblem);
         } catch (...) {
             // Out of memory, say: the loader decodes the file itself and
             // meets the failure where it can report it.

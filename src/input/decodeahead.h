@@ -2,6 +2,8 @@
 // pair decode at once while the loader still reads them one after the other.
 #pragma once
 
+#include "core/jpegdefaults.h"
+
 #include <QString>
 
 #include <memory>
@@ -9,11 +11,12 @@
 // While an object lives, its file decodes on another thread, and the first
 // DecodePictureFile of that same name (on any thread) takes the result
 // instead of decoding again: the same picture, bits and message. The
-// progressive passes of a JPEG decoded ahead are not shown. An object whose
+// progressive passes of a JPEG decoded ahead are not shown; a JPEG is read
+// with the reading options of `jpeg`, those the loader reads with. An object whose
 // result was never taken waits for its thread and drops the picture.
 class tdecodeahead {
 public:
-    explicit tdecodeahead(const QString& fileName);
+    tdecodeahead(const QString& fileName, const tjpegoptions& jpeg);
     ~tdecodeahead();
     tdecodeahead(const tdecodeahead&) = delete;
     tdecodeahead& operator=(const tdecodeahead&) = delete;

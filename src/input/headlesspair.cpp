@@ -25,11 +25,11 @@ void theadlesshost::ReloadViews(int stereoType) {
     // The right view decodes on another core while the loader reads the left,
     // when the render has more than one.
     std::optional<tdecodeahead> right;
-    if (stereoType == KindPair && EngineThreads() > 1 && !pair_.ImgRight.filename.isEmpty() &&
+    if (stereoType == KindPair && threads > 1 && !pair_.ImgRight.filename.isEmpty() &&
         pair_.ImgRight.filename != pair_.ImgLeft.filename &&
         !IsMpoFileName(pair_.ImgRight.filename))
-        right.emplace(pair_.ImgRight.filename);
-    tviewloader loader(*this);
+        right.emplace(pair_.ImgRight.filename, jpeg);
+    tviewloader loader(*this, settings_, jpeg);
     loader.ReloadViews(stereoType);
 }
 
@@ -134,7 +134,8 @@ bool ReadParamsChecked(const QString& paramFile, bool withImages, tviewpair& pai
                        theadlesshost& host, QString& error) {
     const int before = host.Messages();
     host.HoldMessages();
-    const bool read = ReadParams(pair, paramFile, withImages, host, Settings) == tparamread::Read;
+    const bool read =
+        ReadParams(pair, paramFile, withImages, host, host.SettingsRecord()) == tparamread::Read;
     const bool told = host.Messages() != before;
     const QString last = SayHeldMessages(host, !read || told);
     if (!read || told) {
@@ -178,7 +179,7 @@ namespace {
 
 bool LoadPairHeld(const tpairsource& source, tviewpair& pair, theadlesshost& host,
                   QString& failed) {
-    tviewloader loader(host);
+    tviewloader loader(host, host.SettingsRecord(), host.jpeg);
     if (!source.composite.isEmpty()) {
         const QString file = absolute(source.composite);
         if (source.compositeKind == KindMpo) {
@@ -187,7 +188,7 @@ bool LoadPairHeld(const tpairsource& source, tviewpair& pair, theadlesshost& hos
             return false;
         }
         QImage picture;
-        if (!LoadPictureFile(picture, file, pair.ImageInfo, nullptr, &host, 0,
+        if (!LoadPictureFile(picture, file, pair.ImageInfo, host.jpeg, nullptr, &host, 0,
                              FreshOrientation(host))) {
             failed = source.composite;
             return false;
@@ -195,16 +196,16 @@ bool LoadPairHeld(const tpairsource& source, tviewpair& pair, theadlesshost& hos
         return loader.SplitByKind(source.compositeKind, picture, file);
     }
     std::optional<tdecodeahead> ahead;
-    if (EngineThreads() > 1 && absolute(source.right) != absolute(source.left) &&
+    if (host.threads > 1 && absolute(source.right) != absolute(source.left) &&
         !IsMpoFileName(source.right))
-        ahead.emplace(absolute(source.right));
+        ahead.emplace(absolute(source.right), host.jpeg);
     for (const auto& [view, name] : {std::pair<timg*, QString>{&pair.ImgLeft, source.left},
                                      std::pair<timg*, QString>{&pair.ImgRight, source.right}}) {
         QImage picture;
         const QString file = absolute(name);
         // The right view of an MPO is its second picture, as a reload reads it.
         const int index = view == &pair.ImgRight ? 1 : 0;
-        if (!LoadPictureFile(picture, file, pair.ImageInfo, nullptr, &host, index,
+        if (!LoadPictureFile(picture, file, pair.ImageInfo, host.jpeg, nullptr, &host, index,
                              FreshOrientation(host))) {
             failed = name;
             return false;

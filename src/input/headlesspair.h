@@ -3,6 +3,7 @@
 // or from a composite split at its middle.
 #pragma once
 
+#include "core/jpegdefaults.h"
 #include "core/paramfile.h"
 #include "input/displayhost.h"
 
@@ -12,8 +13,10 @@
 class theadlesshost : public tdisplayhost, public tparamhost {
 public:
     // replaceParamFile answers the parameter file's "replace it?" question.
-    explicit theadlesshost(tviewpair& pair, bool replaceParamFile = false)
-        : pair_(pair), replaceParamFile_(replaceParamFile) {}
+    // The loading keeps the open folders and the separation in `settings`,
+    // the command's record, and splits composites after its ExtractOption.
+    theadlesshost(tviewpair& pair, tsettings& settings, bool replaceParamFile = false)
+        : pair_(pair), settings_(settings), replaceParamFile_(replaceParamFile) {}
 
     tviewpair& Pair() override { return pair_; }
     void SetColorMask(quint32) override {}
@@ -38,6 +41,13 @@ public:
     // Pictures newly read are turned upright as their EXIF orientation says;
     // the commands set it from the settings they were given.
     bool upright = true;
+    // The reading options JPEG files are read with.
+    tjpegoptions jpeg;
+    // The threads the loading may use: above 1, the right view decodes on
+    // another core while the left one is read. The command sets it from the
+    // threads it was given.
+    int threads = 1;
+    tsettings& SettingsRecord() { return settings_; }
 
     bool AskSaveParamName(QString&) override { return replaceParamFile_; }
     QString AskOpenParamName(const QString&, const QString&) override { return {}; }
@@ -59,6 +69,7 @@ public:
 
 private:
     tviewpair& pair_;
+    tsettings& settings_;
     bool replaceParamFile_;
     int messages_ = 0;
     bool holding_ = false;

@@ -101,8 +101,8 @@ QImage TurnedViewCopy(const timg& view) {
 }
 
 bool tpictureexchange::Load(const QString& name, QImage& work) {
-    return LoadPictureFile(work, name, host_.Pair().ImageInfo, nullptr, &host_, 0,
-                           FreshOrientation(host_));
+    return LoadPictureFile(work, name, host_.Pair().ImageInfo, loader_.JpegOptions(), nullptr,
+                           &host_, 0, FreshOrientation(host_));
 }
 
 void tpictureexchange::Refresh() {
@@ -115,8 +115,8 @@ bool tpictureexchange::InstallMpo(const QString& name) {
     // Its first picture is the left view, its second the right view; a file
     // that does not load leaves the views as they were.
     if (!loader_.LoadMpoPair(name)) return false;
-    Settings.CropIndex = 0;
-    Settings.OpenDirL = Settings.OpenDirR = FileFolder(name);
+    settings_.CropIndex = 0;
+    settings_.OpenDirL = settings_.OpenDirR = FileFolder(name);
     host_.ShowFirstMontageTab();
     Refresh();
     return true;
@@ -125,17 +125,17 @@ bool tpictureexchange::InstallMpo(const QString& name) {
 void tpictureexchange::SetFolder(bool left, const QString& name) {
     // A pseudo name has no folder.
     const QString folder = IsFile(name) ? FileFolder(name) : QString();
-    (left ? Settings.OpenDirL : Settings.OpenDirR) = folder;
+    (left ? settings_.OpenDirL : settings_.OpenDirR) = folder;
 }
 
 void tpictureexchange::InstallSingle(const QImage& work, timg& target, const QString& name) {
-    if (Settings.DragDropAsk && AskFileType && !AskFileType()) return;
-    if (!loader_.SplitByKind(Settings.DragDropFileType, work, name)) {
+    if (settings_.DragDropAsk && AskFileType && !AskFileType()) return;
+    if (!loader_.SplitByKind(settings_.DragDropFileType, work, name)) {
         // Only the composite kinds split; any other choice is a single view.
-        Settings.DragDropFileType = 0;
+        settings_.DragDropFileType = 0;
         loader_.LoadSingleView(work, target, name, nullptr);
     }
-    host_.Pair().StereoType = Settings.DragDropFileType;
+    host_.Pair().StereoType = settings_.DragDropFileType;
 }
 
 texchangesource tpictureexchange::PasteStereo(const texchangecontent& content, timg& current) {
@@ -179,7 +179,7 @@ texchangesource tpictureexchange::PasteStereo(const texchangecontent& content, t
     if (source == texchangesource::None) return source;
 
     if (n > 1) host_.MakeCurrent(pair.ImgLeft);
-    Settings.CropIndex = 0;
+    settings_.CropIndex = 0;
     const bool left = target == &pair.ImgLeft;
     pair.StereoType = StereoTypeAfterViewLoad(left, pair.StereoType);
     SetFolder(left, name1);
@@ -238,23 +238,23 @@ bool tpictureexchange::DropFiles(const QStringList& files, timg& target) {
         // A file that does not load leaves the views as they were.
         if (!Load(files[0], work)) return false;
         target.filename.clear();
-        pair.StereoType = Settings.DragDropFileType;
-        Settings.CropIndex = 0;
+        pair.StereoType = settings_.DragDropFileType;
+        settings_.CropIndex = 0;
         SetFolder(&target == &pair.ImgLeft, files[0]);
         InstallSingle(work, target, files[0]);
         Refresh();
         return true;
     }
-    Settings.CropIndex = 0;
+    settings_.CropIndex = 0;
     bool any = false;
     if (Load(files[0], work)) {
-        Settings.OpenDirL = FileFolder(files[0]);
+        settings_.OpenDirL = FileFolder(files[0]);
         loader_.LoadSingleView(work, pair.ImgLeft, files[0], nullptr);
         any = true;
     }
     QImage second;
     if (Load(files[1], second)) {
-        Settings.OpenDirR = FileFolder(files[1]);
+        settings_.OpenDirR = FileFolder(files[1]);
         loader_.LoadSingleView(second, pair.ImgRight, files[1], nullptr);
         any = true;
     }

@@ -48,7 +48,10 @@ QImage TurnedViewCopy(const timg& view);
 
 class tpictureexchange {
 public:
-    tpictureexchange(tviewloader& loader, tdisplayhost& host) : loader_(loader), host_(host) {}
+    // The folders, the drop choices and the crop index are kept in the
+    // loader's settings record.
+    tpictureexchange(tviewloader& loader, tdisplayhost& host)
+        : loader_(loader), host_(host), settings_(loader.SettingsRecord()) {}
 
     // Shown before a single picture is installed when DragDropAsk is set;
     // false (cancelled) installs nothing. Without it the picture is installed.
@@ -79,4 +82,5 @@ private:
 
     tviewloader& loader_;
     tdisplayhost& host_;
+    tsettings& settings_;
 };

@@ -9,7 +9,6 @@
 
 #include "core/regularfile.h"
 
-#include "core/jpegdefaults.h"
 #include "core/userreport.h"
 #include "core/viewpair.h"
 #include "input/bmpinfo.h"
@@ -375,15 +374,16 @@ QString FormatImageInfo(int width, int height, int bits) {
 namespace {
 
 LoadStatus DecodeAsStored(const QString& fileName, QImage& image, int& bits, QString& error,
-                          tuserreport* report, int picture, QString* colourProblem);
+                          const tjpegoptions& jpeg, tuserreport* report, int picture,
+                          QString* colourProblem);
 
 } // namespace
 
 LoadStatus DecodePictureFile(const QString& fileName, QImage& image, int& bits, QString& error,
-                             tuserreport* report, int picture, tupright* upright,
-                             QString* colourProblem) {
+                             const tjpegoptions& jpeg, tuserreport* report, int picture,
+                             tupright* upright, QString* colourProblem) {
     const LoadStatus status =
-        DecodeAsStored(fileName, image, bits, error, report, picture, colourProblem);
+        DecodeAsStored(fileName, image, bits, error, jpeg, report, picture, colourProblem);
     if (upright == nullptr) return status;
     upright->applied = 1;
     upright->problem.clear();
@@ -405,7 +405,8 @@ LoadStatus DecodePictureFile(const QString& fileName, QImage& image, int& bits, 
 namespace {
 
 LoadStatus DecodeAsStored(const QString& fileName, QImage& image, int& bits, QString& error,
-                          tuserreport* report, int picture, QString* colourProblem) {
+                          const tjpegoptions& jpeg, tuserreport* report, int picture,
+                          QString* colourProblem) {
     InitPictureDecoders();
     if (colourProblem) colourProblem->clear();
     const QFileInfo info(fileName);
@@ -436,7 +437,7 @@ LoadStatus DecodeAsStored(const QString& fileName, QImage& image, int& bits, QSt
 
     if (format->decoder == Decoder::Mpo) {
         tjpegpicture decoded;
-        if (!DecodeMpoPicture(fileName, picture, JpegDefaults, decoded, error))
+        if (!DecodeMpoPicture(fileName, picture, jpeg, decoded, error))
             return LoadStatus::DecoderError;
         image = std::move(decoded.image);
         bits = decoded.bits;
@@ -450,8 +451,8 @@ LoadStatus DecodeAsStored(const QString& fileName, QImage& image, int& bits, QSt
         const tjpegpasscallback onPass = [&passes](const QImage& pass) {
             passes.PicturePass(pass);
         };
-        if (!DecodeJpegFile(fileName, JpegDefaults, picture, error,
-                            JpegDefaults.progressiveDisplay ? onPass : tjpegpasscallback()))
+        if (!DecodeJpegFile(fileName, jpeg, picture, error,
+                            jpeg.progressiveDisplay ? onPass : tjpegpasscallback()))
             return LoadStatus::DecoderError;
         image = std::move(picture.image);
         bits = picture.bits;
@@ -490,8 +491,9 @@ LoadStatus DecodeAsStored(const QString& fileName, QImage& image, int& bits, QSt
 
 } // namespace
 
-bool LoadPictureFile(QImage& Bitmap, const QString& FileName, QString& Info, tloadresult* result,
-                     tuserreport* report, int picture, int orientation) {
+bool LoadPictureFile(QImage& Bitmap, const QString& FileName, QString& Info,
+                     const tjpegoptions& jpeg, tloadresult* result, tuserreport* report,
+                     int picture, int orientation) {
     tuserreport& user = report ? *report : UserReport();
     tloadresult local;
     tloadresult& r = result ? *result : local;
@@ -520,7 +522,7 @@ bool LoadPictureFile(QImage& Bitmap, const QString& FileName, QString& Info, tlo
     QString colourProblem;
     {
         tbusyguard busy(user);
-        status = DecodePictureFile(FileName, decoded, bits, error, &user, picture, &upright,
+        status = DecodePictureFile(FileName, decoded, bits, error, jpeg, &user, picture, &upright,
                                    &colourProblem);
     }
     if (status == LoadStatus::Missing) {

@@ -2,6 +2,8 @@
 // with the one-line description the display window shows in its caption.
 #pragma once
 
+#include "core/jpegdefaults.h"
+
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -55,12 +57,13 @@ class tuserreport;
 // (UserReport() when null). On any failure Bitmap is left as it was; Info
 // changes only for a loaded or empty picture. `picture` chooses the picture
 // of a file that holds several (an MPO: 0 the left view, 1 the right view);
-// other files have one and ignore it.
+// other files have one and ignore it. A JPEG (an MPO's picture too) is read
+// with the reading options of `jpeg`.
 // `orientation` is the request of tupright; a damaged orientation tag leaves
 // the picture as stored and is said to `report` as a notice.
 bool LoadPictureFile(QImage& Bitmap, const QString& FileName, QString& Info,
-                     tloadresult* result = nullptr, tuserreport* report = nullptr, int picture = 0,
-                     int orientation = 1);
+                     const tjpegoptions& jpeg, tloadresult* result = nullptr,
+                     tuserreport* report = nullptr, int picture = 0, int orientation = 1);
 
 // Sets up the decoders once (GraphicsMagick, the size limits of Qt's
 // readers). Loading calls it; code that uses GraphicsMagick on its own
@@ -74,5 +77,6 @@ void InitPictureDecoders();
 // carries its file's ICC profile as its colour space; a profile that cannot
 // be used leaves it without, the reason in `colourProblem` when given.
 LoadStatus DecodePictureFile(const QString& fileName, QImage& image, int& bits, QString& error,
-                             tuserreport* report = nullptr, int picture = 0,
-                             tupright* upright = nullptr, QString* colourProblem = nullptr);
+                             const tjpegoptions& jpeg, tuserreport* report = nullptr,
+                             int picture = 0, tupright* upright = nullptr,
+                             QString* colourProblem = nullptr);

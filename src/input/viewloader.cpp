@@ -125,7 +125,7 @@ void tviewloader::LoadSingleView(const QImage& Picture, timg& Target, const QStr
     const QString name = FileName;
     host_.SetColorMask(kAllChannels);
     host_.SetTransp1(256);
-    Settings.OpenSepar = 0;
+    settings_.OpenSepar = 0;
     Target.bitmap = AsViewBitmap(Picture);
     if (Other != nullptr && Other != &Target) {
         Blank(*Other, Picture.size());
@@ -169,13 +169,13 @@ bool tviewloader::LoadMpoPair(const QString& FileName) {
     QImage left, right;
     QString info = pair.ImageInfo;
     const int orientation = FreshOrientation(host_);
-    if (!LoadPictureFile(left, name, info, nullptr, &host_, 0, orientation) ||
-        !LoadPictureFile(right, name, info, nullptr, &host_, 1, orientation))
+    if (!LoadPictureFile(left, name, info, jpeg_, nullptr, &host_, 0, orientation) ||
+        !LoadPictureFile(right, name, info, jpeg_, nullptr, &host_, 1, orientation))
         return false;
     pair.ImageInfo = info;
     host_.SetColorMask(kAllChannels);
     host_.SetTransp1(128);
-    Settings.OpenSepar = 0;
+    settings_.OpenSepar = 0;
     pair.ImgLeft.bitmap = AsViewBitmap(left);
     pair.ImgRight.bitmap = AsViewBitmap(right);
     pair.StereoType = KindPair;
@@ -205,7 +205,7 @@ bool tviewloader::OpenIntoView(timg& Target, timg* Other, const QString& Title, 
     bool mpo = false;
     if (OpenedMpo(files.first(), Folder, mpo)) return mpo;
     QImage work;
-    if (!LoadPictureFile(work, files.first(), host_.Pair().ImageInfo, nullptr, &host_, 0,
+    if (!LoadPictureFile(work, files.first(), host_.Pair().ImageInfo, jpeg_, nullptr, &host_, 0,
                          FreshOrientation(host_)))
         return false;
     Folder = FileFolder(files.first());
@@ -214,10 +214,10 @@ bool tviewloader::OpenIntoView(timg& Target, timg* Other, const QString& Title, 
 }
 
 bool tviewloader::OpenImage() {
-    Settings.CropIndex = 0;
+    settings_.CropIndex = 0;
     tviewpair& pair = host_.Pair();
     if (!OpenIntoView(pair.ImgLeft, &pair.ImgRight, OpenDialogTitle(KindSingle),
-                      Settings.OpenDirImg))
+                      settings_.OpenDirImg))
         return false;
     if (pair.StereoType == KindPair && IsMpoFileName(pair.ImgLeft.filename)) return true;
     pair.StereoType = KindLeft;
@@ -227,17 +227,17 @@ bool tviewloader::OpenImage() {
 }
 
 bool tviewloader::OpenLeft() {
-    Settings.CropIndex = 0;
+    settings_.CropIndex = 0;
     tviewpair& pair = host_.Pair();
     bool ok = false;
     QStringList files;
     QImage work;
     bool mpo = false;
-    const bool asked = AskOne(OpenDialogTitle(KindPair), Settings.OpenDirL, true, files);
-    if (asked && OpenedMpo(files[0], Settings.OpenDirL, mpo)) return mpo;
-    if (asked && LoadPictureFile(work, files[0], pair.ImageInfo, nullptr, &host_, 0,
+    const bool asked = AskOne(OpenDialogTitle(KindPair), settings_.OpenDirL, true, files);
+    if (asked && OpenedMpo(files[0], settings_.OpenDirL, mpo)) return mpo;
+    if (asked && LoadPictureFile(work, files[0], pair.ImageInfo, jpeg_, nullptr, &host_, 0,
                                  FreshOrientation(host_))) {
-        Settings.OpenDirL = FileFolder(files[0]);
+        settings_.OpenDirL = FileFolder(files[0]);
         LoadSingleView(work, pair.ImgLeft, files[0], nullptr);
         int& st = pair.StereoType;
         st = (st == KindPair || st == KindRight)                 ? KindPair
@@ -246,9 +246,9 @@ bool tviewloader::OpenLeft() {
         ok = true;
         if (files.size() >= 2) {
             QImage second;
-            if (LoadPictureFile(second, files[1], pair.ImageInfo, nullptr, &host_, 0,
+            if (LoadPictureFile(second, files[1], pair.ImageInfo, jpeg_, nullptr, &host_, 0,
                                 FreshOrientation(host_))) {
-                Settings.OpenDirR = FileFolder(files[1]);
+                settings_.OpenDirR = FileFolder(files[1]);
                 LoadSingleView(second, pair.ImgRight, files[1], nullptr);
                 st = (st == KindPair || st == KindLeft || st == KindPairOpening) ? KindPair
                                                                                  : KindRight;
@@ -264,9 +264,9 @@ bool tviewloader::OpenLeft() {
 }
 
 bool tviewloader::OpenRight() {
-    Settings.CropIndex = 0;
+    settings_.CropIndex = 0;
     tviewpair& pair = host_.Pair();
-    if (!OpenIntoView(pair.ImgRight, nullptr, OpenDialogTitle(KindRight), Settings.OpenDirR, true))
+    if (!OpenIntoView(pair.ImgRight, nullptr, OpenDialogTitle(KindRight), settings_.OpenDirR, true))
         return false;
     pair.StereoType =
         (pair.StereoType == KindLeft || pair.StereoType == KindPair) ? KindPair : KindRight;
@@ -294,9 +294,10 @@ bool tviewloader::OpenPair() {
         host_.Redraw();
         return false;
     }
-    Settings.CropIndex = 0;
+    settings_.CropIndex = 0;
     bool ok = false;
-    if (OpenIntoView(pair.ImgRight, nullptr, OpenDialogTitle(KindRight), Settings.OpenDirR, true)) {
+    if (OpenIntoView(pair.ImgRight, nullptr, OpenDialogTitle(KindRight), settings_.OpenDirR,
+                     true)) {
         st = (st == KindLeft || st == KindPairOpening) ? KindPair : KindRight;
         if (IsMpoFileName(pair.ImgRight.filename) &&
             pair.ImgLeft.filename == pair.ImgRight.filename)
@@ -310,7 +311,7 @@ bool tviewloader::OpenPair() {
 }
 
 bool tviewloader::OpenComposite(int kind, QString& folder) {
-    Settings.CropIndex = 0;
+    settings_.CropIndex = 0;
     tviewpair& pair = host_.Pair();
     QStringList files;
     if (!AskOne(OpenDialogTitle(kind), folder, true, files)) return false;
@@ -320,7 +321,7 @@ bool tviewloader::OpenComposite(int kind, QString& folder) {
     pair.ImgRight.filename.clear();
     pair.StereoType = KindNone;
     QImage work;
-    if (!LoadPictureFile(work, files.first(), pair.ImageInfo, nullptr, &host_, 0,
+    if (!LoadPictureFile(work, files.first(), pair.ImageInfo, jpeg_, nullptr, &host_, 0,
                          FreshOrientation(host_))) {
         host_.RefreshCaption();
         return false;
@@ -332,26 +333,26 @@ bool tviewloader::OpenComposite(int kind, QString& folder) {
 }
 
 bool tviewloader::OpenCrossed() {
-    return OpenComposite(KindCrossed, Settings.OpenDirSX);
+    return OpenComposite(KindCrossed, settings_.OpenDirSX);
 }
 bool tviewloader::OpenParallel() {
-    return OpenComposite(KindParallel, Settings.OpenDirSP);
+    return OpenComposite(KindParallel, settings_.OpenDirSP);
 }
 bool tviewloader::OpenVertical() {
-    return OpenComposite(KindOverUnder, Settings.OpenDirSV);
+    return OpenComposite(KindOverUnder, settings_.OpenDirSV);
 }
 bool tviewloader::OpenDouble() {
-    return OpenComposite(KindDouble, Settings.OpenDirBi);
+    return OpenComposite(KindDouble, settings_.OpenDirBi);
 }
 bool tviewloader::OpenAnaglyph() {
-    return OpenComposite(KindAnaglyph, Settings.OpenDirAna);
+    return OpenComposite(KindAnaglyph, settings_.OpenDirAna);
 }
 
 void tviewloader::SplitSideBySide(int kind, const QImage& picture, const QString& fileName) {
     const QString name = fileName;
     host_.SetColorMask(kAllChannels);
     host_.SetTransp1(128);
-    const int s = DetectSeparation(picture, kind);
+    const int s = DetectSeparation(picture, kind, settings_);
     tviewpair& pair = host_.Pair();
     CutComposite(picture, kind, s, pair.ImgLeft.bitmap, pair.ImgRight.bitmap);
     pair.StereoType = kind;
@@ -375,7 +376,7 @@ void tviewloader::SplitDouble(const QImage& Picture, const QString& FileName) {
 
 void tviewloader::SplitAnaglyph(const QImage& Picture, const QString& FileName) {
     const QString name = FileName;
-    SetManualSeparation(0);
+    SetManualSeparation(settings_, 0);
     host_.SetColorMask(kAllChannels);
     host_.SetTransp1(128);
     tviewpair& pair = host_.Pair();
@@ -415,7 +416,7 @@ void tviewloader::ReloadViews(int Kind) {
     Reloading = true;
     QImage work;
     tfinally done([&] {
-        Settings.CropIndex = 0;
+        settings_.CropIndex = 0;
         pair.ImageInfo = work.isNull() ? QString::fromUtf8(NoPictureText)
                                        : FormatImageInfo(work.width(), work.height(), work.depth());
         host_.ShowFirstMontageTab();
@@ -432,12 +433,12 @@ void tviewloader::ReloadViews(int Kind) {
     switch (parameterPair ? KindPair : Kind) {
     case KindPair:
         pair.StereoType = Kind;
-        if (LoadPictureFile(work, leftName, pair.ImageInfo, nullptr, &host_, 0,
+        if (LoadPictureFile(work, leftName, pair.ImageInfo, jpeg_, nullptr, &host_, 0,
                             ReloadOrientation(left))) {
             left.bitmap = work;
             InstallViewImage(left, leftName);
         }
-        if (LoadPictureFile(work, rightName, pair.ImageInfo, nullptr, &host_, 1,
+        if (LoadPictureFile(work, rightName, pair.ImageInfo, jpeg_, nullptr, &host_, 1,
                             ReloadOrientation(right))) {
             right.bitmap = work;
             InstallViewImage(right, rightName);
@@ -448,12 +449,12 @@ void tviewloader::ReloadViews(int Kind) {
     case KindAnaglyph:
     case KindOverUnder:
     case KindDouble:
-        if (LoadPictureFile(work, leftName, pair.ImageInfo, nullptr, &host_, 0,
+        if (LoadPictureFile(work, leftName, pair.ImageInfo, jpeg_, nullptr, &host_, 0,
                             ReloadOrientation(left)))
             SplitByKind(Kind, work, leftName);
         break;
     case KindRight:
-        if (LoadPictureFile(work, rightName, pair.ImageInfo, nullptr, &host_, 1,
+        if (LoadPictureFile(work, rightName, pair.ImageInfo, jpeg_, nullptr, &host_, 1,
                             ReloadOrientation(right))) {
             LoadSingleView(work, right, rightName, &left);
             pair.StereoType = KindRight;
@@ -464,7 +465,7 @@ void tviewloader::ReloadViews(int Kind) {
         break;
     case KindLeft:
     default:
-        if (LoadPictureFile(work, leftName, pair.ImageInfo, nullptr, &host_, 0,
+        if (LoadPictureFile(work, leftName, pair.ImageInfo, jpeg_, nullptr, &host_, 0,
                             ReloadOrientation(left))) {
             LoadSingleView(work, left, leftName, &right);
             pair.StereoType = KindLeft;

@@ -3,10 +3,13 @@
 // views from their file names.
 #pragma once
 
+#include "core/jpegdefaults.h"
 #include "input/displayhost.h"
 
 #include <QImage>
 #include <QString>
+
+struct tsettings;
 
 // The orientation request (pictureload.h) of a picture newly opened, and of
 // a view read again from its file.
@@ -18,7 +21,14 @@ QString RightViewDialogFolder(const QString& leftFile, const QString& remembered
 
 class tviewloader {
 public:
-    explicit tviewloader(tdisplayhost& host) : host_(host) {}
+    // The open folders, the separation and the split choice are kept in
+    // `settings`; JPEG files are read with the reading options of `jpeg`.
+    // Both are the caller's and outlive the loader.
+    tviewloader(tdisplayhost& host, tsettings& settings, const tjpegoptions& jpeg)
+        : host_(host), settings_(settings), jpeg_(jpeg) {}
+
+    tsettings& SettingsRecord() { return settings_; }
+    const tjpegoptions& JpegOptions() const { return jpeg_; }
 
     // Set while ReloadViews runs: installing then keeps the views' alignment.
     bool Reloading = false;
@@ -77,6 +87,8 @@ private:
     void Blank(timg& view, QSize size);
 
     tdisplayhost& host_;
+    tsettings& settings_;
+    const tjpegoptions& jpeg_;
     // The open dialog's last file: its name part is offered next time.
     QString lastDialogFile_;
 };

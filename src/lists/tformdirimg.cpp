@@ -402,7 +402,7 @@ void TFormDirImg::ShowPicture(tside& s) {
         tuserreport& report = UserReport();
         tbusyguard busy(report);
         QString info;
-        if (LoadPictureFile(s.Picture, e->FullPath(), info, nullptr, &report))
+        if (LoadPictureFile(s.Picture, e->FullPath(), info, JpegDefaults, nullptr, &report))
             box->file = e->FullPath();
     }
     // What is painted is at most the screen's size: large photographs stay light.

@@ -54,7 +54,7 @@ void tformparamhost::AskRedirectFolders(const QString& leftFolder, const QString
 }
 
 void tformparamhost::ReloadViews(int stereoType) {
-    tviewloader loader(form_.DisplayHost);
+    tviewloader loader(form_.DisplayHost, Settings, JpegDefaults);
     loader.ReloadViews(stereoType);
     form_.FitAndCompose();
     form_.UpdateCaption();

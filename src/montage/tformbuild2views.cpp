@@ -64,7 +64,9 @@ void TFormBuild2::AlignRotation() {
 
 tviewloader& TFormBuild2::Loader() {
     // One loader for the run, so the open dialog offers the last file's name.
-    if (!loader_) loader_ = std::make_unique<tviewloader>(AppWindows.FormMain->DisplayHost);
+    if (!loader_)
+        loader_ =
+            std::make_unique<tviewloader>(AppWindows.FormMain->DisplayHost, Settings, JpegDefaults);
     return *loader_;
 }
 
@@ -154,7 +156,8 @@ void TFormBuild2::ExtractCommand(int index) {
     } else {
         int bits = 0;
         QString error;
-        if (DecodePictureFile(file, picture, bits, error) != LoadStatus::Loaded) return;
+        if (DecodePictureFile(file, picture, bits, error, JpegDefaults) != LoadStatus::Loaded)
+            return;
     }
     if (picture.isNull()) return;
     loader.SplitByKind(kKinds[index - 1], picture, file);

@@ -46,7 +46,7 @@ bool ComposeJpegPreview(const timg& view, int width, int height, int scrollX, in
     QImage back;
     int bits = 0;
     QString error;
-    if (DecodePictureFile(tmp.path, back, bits, error) != LoadStatus::Loaded) return false;
+    if (DecodePictureFile(tmp.path, back, bits, error, options) != LoadStatus::Loaded) return false;
     result = back;
     return true;
 }

@@ -271,7 +271,7 @@ template <class Write> bool CompressBands(const ImageView& bitmap, Write&& write
         }
         if (!ok) stop = true;
     };
-    if (EngineThreads() == 1 || count == 1 || InParallelWork()) {
+    if (!ParallelSpreads(count)) {
         for (int b = 0; ok && b < count; ++b) {
             compress(b);
             writeReady();

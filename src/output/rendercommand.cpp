@@ -557,8 +557,9 @@ int RenderCommand(const QStringList& args, std::FILE* out, std::FILE* err,
     if (!a.list.isEmpty()) return RenderList(a, out, err);
     if (a.prmFiles.isEmpty() && !a.params.isEmpty()) {
         tviewpair pair;
-        theadlesshost host(pair, a.overwrite);
+        theadlesshost host(pair, settings, a.overwrite);
         host.upright = settings.ReadUpright;
+        host.threads = Threads(a);
         QString error;
         if (!LoadPairWithParamsHeadless({a.left, a.right, a.composite, a.compositeKind}, a.params,
                                         pair, host, error)) {
@@ -572,8 +573,9 @@ int RenderCommand(const QStringList& args, std::FILE* out, std::FILE* err,
     }
     if (a.prmFiles.isEmpty()) {
         tviewpair pair;
-        theadlesshost host(pair, a.overwrite);
+        theadlesshost host(pair, settings, a.overwrite);
         host.upright = settings.ReadUpright;
+        host.threads = Threads(a);
         QString failed, reason;
         if (!LoadPairHeadless({a.left, a.right, a.composite, a.compositeKind}, pair, host, failed,
                               &reason)) {
@@ -600,8 +602,9 @@ int RenderCommand(const QStringList& args, std::FILE* out, std::FILE* err,
         if (progress)
             std::fprintf(err, "[%d/%d] %s\n", i + 1, int(a.prmFiles.size()), qPrintable(file));
         tviewpair pair;
-        theadlesshost host(pair, a.overwrite);
+        theadlesshost host(pair, settings, a.overwrite);
         host.upright = settings.ReadUpright;
+        host.threads = Threads(a);
         QString error;
         if (!LoadParamPairHeadless(file, pair, host, error)) {
             if (!error.isEmpty())

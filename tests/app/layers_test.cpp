@@ -299,16 +299,6 @@ const tstillnaming& StillNaming() {
         {"display/pointerinput.cpp",
          {"Settings", "WinRatioW", "WinRatioH", "CurPoint", "PointsLocked"}},
         {"display/pointerinput.h", {"CurPoint"}},
-        // The loaders: the open folders and the separation they remember.
-        {"input/composite.cpp", {"Settings"}},
-        {"input/pictureexchange.cpp", {"Settings"}},
-        {"input/viewloader.cpp", {"Settings"}},
-        {"input/headlesspair.cpp", {"Settings", "EngineThreads"}},
-        {"input/pictureload.cpp", {"JpegDefaults"}},
-        // The engine's resampling spreads over the engine's own count.
-        {"engine/perspective.cpp", {"EngineThreads"}},
-        {"engine/smooth.cpp", {"EngineThreads"}},
-        {"output/pngwrite.cpp", {"EngineThreads"}},
     };
     return s;
 }

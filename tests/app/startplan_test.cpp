@@ -2,6 +2,7 @@
 // remembered folders and the refresh.
 #include "app/startplan.h"
 
+#include "core/settings.h"
 #include "core/userreport.h"
 #include "input/fakedisplayhost.h"
 
@@ -42,7 +43,7 @@ protected:
     QTemporaryDir dir;
     QString folder;
     tfakedisplayhost host;
-    tviewloader loader{host};
+    tviewloader loader{host, Settings, JpegDefaults};
     tsettings settings;
     QStringList opened;
 };
@@ -71,7 +72,7 @@ TEST_F(StartPlan, KindOnePairAndKindTwoWithTwoFilesLoadsNothingButRefreshes) {
 
     tfakedisplayhost fresh;
     SetUserReport(&fresh);
-    tviewloader other(fresh);
+    tviewloader other(fresh, Settings, JpegDefaults);
     fresh.pair.StereoType = KindNone;
     tstartplan plan = PlanCommandLine({"2", l, r}, fresh.pair.StereoType);
     EXPECT_FALSE(ExecuteStartPlan(plan, other, fresh, settings, {}));

@@ -1,9 +1,11 @@
-// ParallelFor, RunBeside and the background job: every index once, the thread
-// count held to, nesting kept inline, the first exception passed on, the waits.
+// ParallelFor, ParallelRows, RunBeside and the background job: every index
+// once, the thread count held to, rows split in bands, nesting kept inline,
+// the first exception passed on, the waits.
 #include "engine/parallel.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -12,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -122,6 +125,67 @@ TEST(ParallelFor, NestedLoopsRunInlineOnceTheOuterOneSpread) {
             EXPECT_GT(elsewhere, 0);
         }
     }
+}
+
+struct trowscase {
+    int engine; // the engine's count
+    int rows;
+    int minRows;
+    std::vector<std::pair<int, int>> bands; // [first, end), worked out by hand
+};
+
+// As many bands as the count allows with minRows in each, sizes within one.
+const trowscase kRows[] = {
+    {4, 0, 64, {}},
+    {4, 63, 64, {{0, 63}}},
+    {4, 127, 64, {{0, 127}}},
+    {4, 128, 64, {{0, 64}, {64, 128}}},
+    {4, 1000, 64, {{0, 250}, {250, 500}, {500, 750}, {750, 1000}}},
+    {8, 200, 64, {{0, 66}, {66, 133}, {133, 200}}},
+    {3, 10, 1, {{0, 3}, {3, 6}, {6, 10}}},
+    {4, 2, 0, {{0, 1}, {1, 2}}}, // no minimum counts as one row
+    {1, 1000, 64, {{0, 1000}}},
+};
+
+TEST(ParallelRows, SplitsRowsIntoBandsOfAtLeastTheMinimumOverTheEnginesCount) {
+    for (const trowscase& c : kRows) {
+        SCOPED_TRACE("engine " + std::to_string(c.engine) + " rows " + std::to_string(c.rows) +
+                     " min " + std::to_string(c.minRows));
+        const EngineThreadsGuard engine(c.engine);
+        const int n = int(c.bands.size());
+        EXPECT_EQ(ParallelSpreads(n), n > 1);
+        std::mutex mutex;
+        std::vector<std::pair<int, int>> bands;
+        trecorder r(1);
+        ParallelRows(c.rows, c.minRows, [&](int first, int end) {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                bands.emplace_back(first, end);
+            }
+            r.Call(0, n); // every band at once
+        });
+        std::sort(bands.begin(), bands.end());
+        EXPECT_EQ(bands, c.bands);
+        EXPECT_EQ(r.mostAtOnce, n);
+    }
+}
+
+TEST(ParallelRows, RunsInlineInsideALoopThatSpread) {
+    const EngineThreadsGuard engine(4);
+    EXPECT_TRUE(ParallelSpreads(2));
+    EXPECT_FALSE(ParallelSpreads(1));
+    std::atomic<int> elsewhere{0};
+    std::atomic<int> rows{0};
+    ParallelFor(2, 2, [&](int) {
+        EXPECT_FALSE(ParallelSpreads(4));
+        const std::thread::id outer = std::this_thread::get_id();
+        ParallelRows(1000, 64, [&](int first, int end) {
+            rows += end - first;
+            if (std::this_thread::get_id() != outer) ++elsewhere;
+        });
+    });
+    EXPECT_EQ(rows, 2000);
+    EXPECT_EQ(elsewhere, 0);
 }
 
 struct tfaultcase {

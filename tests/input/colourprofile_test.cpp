@@ -69,7 +69,7 @@ TEST_P(PairColours, RightViewIsConvertedToTheLeftViewsProfile) {
     // Both loaders: the open command and the command line's.
     {
         tfakedisplayhost host;
-        tviewloader loader(host);
+        tviewloader loader(host, Settings, JpegDefaults);
         const tsettings saved = Settings;
         host.answers << QStringList{left, right};
         ASSERT_TRUE(loader.OpenLeft());
@@ -82,7 +82,7 @@ TEST_P(PairColours, RightViewIsConvertedToTheLeftViewsProfile) {
     }
     {
         tviewpair pair;
-        theadlesshost host(pair);
+        theadlesshost host(pair, Settings);
         tpairsource source;
         source.left = left;
         source.right = right;
@@ -110,7 +110,7 @@ TEST(PairColours, ANewLeftViewTakesTheRightViewAlong) {
     const QString left = WriteFile(dir, "l.jpg", Jpeg(Gradient(24, 16, 0), Wide()));
     const QString right = WriteFile(dir, "r.jpg", Jpeg(Gradient(24, 16, 9), AdobeLike()));
     tfakedisplayhost host;
-    tviewloader loader(host);
+    tviewloader loader(host, Settings, JpegDefaults);
     const tsettings saved = Settings;
     host.answers << QStringList{right};
     ASSERT_TRUE(loader.OpenRight());
@@ -131,7 +131,7 @@ TEST(PairColours, CompositeViewsKeepTheCompositesProfile) {
         QImage composite = Gradient(64, 32, 3);
         composite.setColorSpace(QColorSpace::fromIccProfile(Wide()));
         tfakedisplayhost host;
-        tviewloader loader(host);
+        tviewloader loader(host, Settings, JpegDefaults);
         ASSERT_TRUE(loader.SplitByKind(kind, composite, "c.jps"));
         EXPECT_EQ(host.pair.ImgLeft.icc, Wide());
         EXPECT_EQ(host.pair.ImgRight.icc, Wide());
@@ -167,7 +167,7 @@ TEST(DamagedProfile, PictureReadsAsStoredWithANotice) {
         QString info;
         tfakedisplayhost report;
         tloadresult result;
-        ASSERT_TRUE(LoadPictureFile(picture, path, info, &result, &report));
+        ASSERT_TRUE(LoadPictureFile(picture, path, info, JpegDefaults, &result, &report));
         EXPECT_EQ(picture, AsStored(path));
         EXPECT_FALSE(picture.colorSpace().isValid());
         ASSERT_EQ(report.messages.size(), 1);
@@ -192,7 +192,7 @@ TEST(DamagedProfile, GreyProfileIsLeftOutQuietly) {
     QImage picture;
     QString info;
     tfakedisplayhost report;
-    ASSERT_TRUE(LoadPictureFile(picture, path, info, nullptr, &report));
+    ASSERT_TRUE(LoadPictureFile(picture, path, info, JpegDefaults, nullptr, &report));
     EXPECT_FALSE(picture.colorSpace().isValid());
     EXPECT_TRUE(report.messages.isEmpty());
 }

@@ -83,7 +83,7 @@ TEST_F(Separation, TwentyPixelBandOfAParallelCompositeIsMeasuredAndSkipped) {
     FillColumns(pic, 990, 1010, qRgb(0, 0, 0));
     EXPECT_EQ(AutoSeparation(pic, KindParallel), 20);
     Settings.ExtractOption = 3;
-    const int s = DetectSeparation(pic, KindParallel);
+    const int s = DetectSeparation(pic, KindParallel, Settings);
     EXPECT_EQ(s, 20);
     QImage left, right;
     CutComposite(pic, KindParallel, s, left, right);
@@ -157,7 +157,7 @@ TEST_F(Separation, MeasureNeverExceedsHalfThePicture) {
 TEST_F(Separation, ManualWidthIsStoredEvenAndNeverNegative) {
     const int cases[][2] = {{-3, 0}, {0, 0}, {1, 0}, {7, 6}, {8, 8}};
     for (const auto& c : cases) {
-        SetManualSeparation(c[0]);
+        SetManualSeparation(Settings, c[0]);
         EXPECT_EQ(Settings.OpenSepar, c[1]) << c[0];
     }
     EXPECT_EQ(SeparationFieldValue("12"), 12);
@@ -194,17 +194,17 @@ TEST_F(Separation, ExtractOptionDecidesWhetherToMeasureOrAsk) {
     Settings.OpenSepar = 14;
 
     Settings.ExtractOption = 1;
-    EXPECT_EQ(DetectSeparation(pic, KindCrossed), 0);
+    EXPECT_EQ(DetectSeparation(pic, KindCrossed, Settings), 0);
     EXPECT_EQ(dialog.autoText, "0"); // nothing measured
 
     Settings.ExtractOption = 2;
     dialog.manualText = "8";
-    EXPECT_EQ(DetectSeparation(pic, KindCrossed), 8);
+    EXPECT_EQ(DetectSeparation(pic, KindCrossed, Settings), 8);
     dialog.manualText = "huit";
-    EXPECT_EQ(DetectSeparation(pic, KindCrossed), 0);
+    EXPECT_EQ(DetectSeparation(pic, KindCrossed, Settings), 0);
 
     Settings.ExtractOption = 3;
-    EXPECT_EQ(DetectSeparation(pic, KindCrossed), 10);
+    EXPECT_EQ(DetectSeparation(pic, KindCrossed, Settings), 10);
     EXPECT_EQ(dialog.autoText, "10");
     EXPECT_EQ(dialog.manualText, "14");
     EXPECT_EQ(dialog.shown, 0);
@@ -221,33 +221,33 @@ TEST_F(Separation, DialogAnswersChooseTheWidthAndTheNextBehaviour) {
     Settings.ExtractOption = 0;
     dialog.answerOk = false;
     dialog.choice = 3;
-    EXPECT_EQ(DetectSeparation(pic, KindParallel), 0);
+    EXPECT_EQ(DetectSeparation(pic, KindParallel, Settings), 0);
     EXPECT_EQ(Settings.ExtractOption, 0);
     EXPECT_EQ(Settings.OpenSepar, 6);
 
     // OK with the automatic width.
     dialog.answerOk = true;
-    EXPECT_EQ(DetectSeparation(pic, KindParallel), 10);
+    EXPECT_EQ(DetectSeparation(pic, KindParallel, Settings), 10);
     EXPECT_EQ(Settings.ExtractOption, 3);
 
     // OK with the manual width, and a text that is no integer.
     Settings.ExtractOption = 0;
     dialog.choice = 2;
     dialog.manual = true;
-    EXPECT_EQ(DetectSeparation(pic, KindParallel), 6);
+    EXPECT_EQ(DetectSeparation(pic, KindParallel, Settings), 6);
     EXPECT_EQ(Settings.ExtractOption, 2);
     EXPECT_EQ(dialog.shown, 3);
 
     Settings.ExtractOption = 0;
     QImage empty;
-    EXPECT_EQ(DetectSeparation(empty, KindParallel), 0);
+    EXPECT_EQ(DetectSeparation(empty, KindParallel, Settings), 0);
     EXPECT_EQ(dialog.shown, 3);
 }
 
 TEST_F(Separation, WithoutAWindowTheStoredManualWidthIsUsed) {
     Settings.ExtractOption = 2;
     Settings.OpenSepar = 12;
-    EXPECT_EQ(DetectSeparation(Textured(100, 50, 9), KindCrossed), 12);
+    EXPECT_EQ(DetectSeparation(Textured(100, 50, 9), KindCrossed, Settings), 12);
 }
 
 TEST(Split, CrossedOddWidthDropsTheLastColumnAndSwapsHalves) {

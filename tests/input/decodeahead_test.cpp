@@ -21,7 +21,7 @@ struct tdecoded {
 
 tdecoded Decode(const QString& path) {
     tdecoded d;
-    d.status = DecodePictureFile(path, d.image, d.bits, d.error);
+    d.status = DecodePictureFile(path, d.image, d.bits, d.error, JpegDefaults);
     return d;
 }
 
@@ -48,7 +48,7 @@ TEST(DecodeAhead, LoaderGetsWhatItWouldHaveDecodedItself) {
         const tdecoded alone = Decode(path);
         tdecoded ahead;
         {
-            tdecodeahead decoding(path);
+            tdecodeahead decoding(path, JpegDefaults);
             ahead = Decode(path);
         }
         EXPECT_EQ(ahead.status, alone.status);
@@ -64,7 +64,7 @@ TEST(DecodeAhead, AnUntakenResultIsDroppedAndTheFileReadAgain) {
     QImage first(8, 8, QImage::Format_RGB32);
     first.fill(qRgb(200, 10, 10));
     ASSERT_TRUE(first.save(path));
-    { tdecodeahead unused(path); }
+    { tdecodeahead unused(path, JpegDefaults); }
     QImage second(8, 8, QImage::Format_RGB32);
     second.fill(qRgb(10, 200, 10));
     ASSERT_TRUE(second.save(path));

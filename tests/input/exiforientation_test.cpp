@@ -36,7 +36,8 @@ TEST(ExifOrientation, EveryOrientationLoadsUprightAsQtReadsItAndAsStoredWhenAske
         QImage got;
         QString info;
         tloadresult r;
-        ASSERT_TRUE(LoadPictureFile(got, file, info, &r, nullptr, 0, kOrientationFromTag));
+        ASSERT_TRUE(
+            LoadPictureFile(got, file, info, JpegDefaults, &r, nullptr, 0, kOrientationFromTag));
         EXPECT_EQ(r.orientation, orientation);
         EXPECT_LE(testexif::MaxDifference(got, upright), 6);
         // Qt's own reader of the tag agrees.
@@ -45,7 +46,7 @@ TEST(ExifOrientation, EveryOrientationLoadsUprightAsQtReadsItAndAsStoredWhenAske
         EXPECT_LE(testexif::MaxDifference(got, qt.read()), 6);
         EXPECT_EQ(info, FormatImageInfo(upright.width(), upright.height(), 24));
 
-        ASSERT_TRUE(LoadPictureFile(got, file, info, &r, nullptr, 0, 1));
+        ASSERT_TRUE(LoadPictureFile(got, file, info, JpegDefaults, &r, nullptr, 0, 1));
         EXPECT_EQ(r.orientation, 1);
         EXPECT_LE(testexif::MaxDifference(got, stored), 6);
     }
@@ -83,7 +84,8 @@ TEST(ExifOrientation, DamagedTagsGiveThePictureAsStoredAndSaySo) {
         QString info;
         tloadresult r;
         if (QByteArray(c.name) == "cut") continue; // not a picture at all
-        ASSERT_TRUE(LoadPictureFile(got, file, info, &r, nullptr, 0, kOrientationFromTag));
+        ASSERT_TRUE(
+            LoadPictureFile(got, file, info, JpegDefaults, &r, nullptr, 0, kOrientationFromTag));
         EXPECT_EQ(r.orientation, 1);
         EXPECT_LE(testexif::MaxDifference(got, upright), 6);
         EXPECT_EQ(scope.report.messages.size(), c.said ? 1 : 0);

@@ -2,6 +2,7 @@
 // the command, with the loader's reason.
 #include "input/headlesspair.h"
 
+#include "core/settings.h"
 #include "inputfixtures.h"
 
 TEST(HeadlessPair, AnUnreadablePictureIsSaidOnceWithItsReason) {
@@ -33,7 +34,7 @@ TEST(HeadlessPair, AnUnreadablePictureIsSaidOnceWithItsReason) {
         SCOPED_TRACE(c.name);
         treportscope scope;
         tviewpair pair;
-        theadlesshost host(pair);
+        theadlesshost host(pair, Settings);
         QString failed, reason;
         EXPECT_FALSE(
             LoadPairHeadless(c.source, pair, host, failed, c.withReason ? &reason : nullptr));
@@ -54,7 +55,7 @@ TEST(HeadlessPair, APairThatLoadsSaysNothing) {
     ASSERT_TRUE(EncodeJpeg(PatternImage(16, 8), file));
     treportscope scope;
     tviewpair pair;
-    theadlesshost host(pair);
+    theadlesshost host(pair, Settings);
     QString failed, reason;
     EXPECT_TRUE(LoadPairHeadless({file, file, {}, -1}, pair, host, failed, &reason));
     EXPECT_TRUE(failed.isEmpty());

@@ -143,7 +143,7 @@ TEST_F(MpoFile, RestartMarkersAreNotTheEndOfThePicture) {
         const QString path = Save("striped.mpo", file);
         QImage view;
         QString info;
-        ASSERT_TRUE(LoadPictureFile(view, path, info, nullptr, nullptr, 1));
+        ASSERT_TRUE(LoadPictureFile(view, path, info, JpegDefaults, nullptr, nullptr, 1));
         EXPECT_EQ(view.size(), QSize(176, 16));
         EXPECT_NEAR(qBlue(view.pixel(50, 8)), 200, 8);
         QByteArray own, first;
@@ -198,7 +198,7 @@ TEST_F(MpoFile, FiveHundredPicturesGiveTheFirstTwoAndStayInsideTheData) {
     const QString path = Save("many.mpo", file);
     QImage right;
     QString info;
-    ASSERT_TRUE(LoadPictureFile(right, path, info, nullptr, nullptr, 1));
+    ASSERT_TRUE(LoadPictureFile(right, path, info, JpegDefaults, nullptr, nullptr, 1));
     EXPECT_EQ(right.width(), 24);
 }
 
@@ -210,8 +210,8 @@ TEST_F(MpoFile, OnePictureFileHasNoRightView) {
     QImage image;
     QString info = "kept";
     tloadresult r;
-    EXPECT_TRUE(LoadPictureFile(image, path, info, &r, nullptr, 0));
-    EXPECT_FALSE(LoadPictureFile(image, path, info, &r, nullptr, 1));
+    EXPECT_TRUE(LoadPictureFile(image, path, info, JpegDefaults, &r, nullptr, 0));
+    EXPECT_FALSE(LoadPictureFile(image, path, info, JpegDefaults, &r, nullptr, 1));
     EXPECT_EQ(r.status, LoadStatus::DecoderError);
     EXPECT_TRUE(r.message.contains(QString::fromUtf8("n° 2"))) << r.message.toStdString();
 }
@@ -222,9 +222,9 @@ TEST_F(MpoFile, CutSecondPictureFailsWithTheDecodersMessage) {
     QImage image;
     QString info;
     tloadresult r;
-    EXPECT_TRUE(LoadPictureFile(image, path, info, &r, nullptr, 0));
+    EXPECT_TRUE(LoadPictureFile(image, path, info, JpegDefaults, &r, nullptr, 0));
     EXPECT_EQ(qRed(image.pixel(3, 3)) > 200, true);
-    EXPECT_FALSE(LoadPictureFile(image, path, info, &r, nullptr, 1));
+    EXPECT_FALSE(LoadPictureFile(image, path, info, JpegDefaults, &r, nullptr, 1));
     EXPECT_EQ(r.status, LoadStatus::DecoderError);
     EXPECT_EQ(scope.report.messages.size(), 1);
 }
@@ -233,15 +233,15 @@ TEST_F(MpoFile, LeftAndRightPicturesDecodeApart) {
     const QString path = Save("pair.MPO", HandMpo({red, blue}, {false}));
     QImage left, right;
     QString info;
-    ASSERT_TRUE(LoadPictureFile(left, path, info, nullptr, nullptr, 0));
+    ASSERT_TRUE(LoadPictureFile(left, path, info, JpegDefaults, nullptr, nullptr, 0));
     EXPECT_EQ(info, "  0016 *  0008 - 24 Bits");
-    ASSERT_TRUE(LoadPictureFile(right, path, info, nullptr, nullptr, 1));
+    ASSERT_TRUE(LoadPictureFile(right, path, info, JpegDefaults, nullptr, nullptr, 1));
     EXPECT_EQ(right.size(), QSize(24, 8));
     EXPECT_GT(qRed(left.pixel(5, 5)), 200);
     EXPECT_GT(qBlue(right.pixel(5, 5)), 200);
     // Any other file has one picture, whichever is asked for.
     const QString jpg = Save("plain.jpg", red);
-    ASSERT_TRUE(LoadPictureFile(right, jpg, info, nullptr, nullptr, 1));
+    ASSERT_TRUE(LoadPictureFile(right, jpg, info, JpegDefaults, nullptr, nullptr, 1));
     EXPECT_EQ(right.size(), QSize(16, 8));
 }
 
@@ -269,8 +269,8 @@ TEST(MpoCameraFiles, BothFramesReadAndDiffer) {
         EXPECT_EQ(p[1].offset, c.second);
         QImage left, right;
         QString info;
-        ASSERT_TRUE(LoadPictureFile(left, path, info, nullptr, nullptr, 0));
-        ASSERT_TRUE(LoadPictureFile(right, path, info, nullptr, nullptr, 1));
+        ASSERT_TRUE(LoadPictureFile(left, path, info, JpegDefaults, nullptr, nullptr, 0));
+        ASSERT_TRUE(LoadPictureFile(right, path, info, JpegDefaults, nullptr, nullptr, 1));
         EXPECT_EQ(left.size(), QSize(640, 480));
         EXPECT_EQ(right.size(), QSize(640, 480));
         EXPECT_NE(left, right);

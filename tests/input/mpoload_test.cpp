@@ -40,7 +40,7 @@ class MpoLoad : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     tfakedisplayhost host;
-    tviewloader loader{host};
+    tviewloader loader{host, Settings, JpegDefaults};
     tsettings saved = Settings;
     timg& L = host.pair.ImgLeft;
     timg& R = host.pair.ImgRight;
@@ -110,7 +110,7 @@ TEST_F(MpoLoad, CompositeWordMpoNamesThePairFile) {
     EXPECT_EQ(CompositeKindOfText("mpo"), KindMpo);
     EXPECT_EQ(CompositeKindOfText("X"), KindCrossed);
     tviewpair pair;
-    theadlesshost headless(pair);
+    theadlesshost headless(pair, Settings);
     QString failed;
     EXPECT_FALSE(LoadPairHeadless({{}, {}, WritePairFile(dir, "cut.mpo", true), KindMpo}, pair,
                                   headless, failed));
@@ -123,7 +123,7 @@ TEST(MpoCameraPair, CameraFileRoundTripsThroughAParameterFile) {
     QTemporaryDir dir;
     const QString file = data + "/3ds_sugarshack.mpo";
     tviewpair pair;
-    theadlesshost host(pair);
+    theadlesshost host(pair, Settings);
     QString failed;
     ASSERT_TRUE(LoadPairHeadless({{}, {}, file, KindMpo}, pair, host, failed));
     ASSERT_NE(pair.ImgLeft.bitmap, pair.ImgRight.bitmap);
@@ -131,7 +131,7 @@ TEST(MpoCameraPair, CameraFileRoundTripsThroughAParameterFile) {
     const QString prm = dir.filePath("s.prm");
     ASSERT_TRUE(WriteParams(pair, prm, false, host, Settings));
     tviewpair back;
-    theadlesshost backHost(back);
+    theadlesshost backHost(back, Settings);
     QString error;
     ASSERT_TRUE(LoadParamPairHeadless(prm, back, backHost, error)) << error.toStdString();
     EXPECT_EQ(back.StereoType, KindPair);

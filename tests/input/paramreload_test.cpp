@@ -19,7 +19,7 @@ TEST(ParamReload, ViewWithDzComesBackReducedWithItsPoints) {
     ASSERT_TRUE(picture.save(l) && picture.save(r));
 
     tviewpair pair;
-    theadlesshost host(pair);
+    theadlesshost host(pair, Settings);
     pair.StereoType = KindPair;
     for (auto [view, file] : {std::pair{&pair.ImgLeft, l}, std::pair{&pair.ImgRight, r}}) {
         view->bitmap = NewViewBitmap(200, 100);
@@ -37,7 +37,7 @@ TEST(ParamReload, ViewWithDzComesBackReducedWithItsPoints) {
     ASSERT_TRUE(WriteParams(pair, prm, false, host, Settings));
 
     tviewpair back;
-    theadlesshost backHost(back);
+    theadlesshost backHost(back, Settings);
     ASSERT_EQ(ReadParams(back, prm, true, backHost, Settings), tparamread::Read);
     EXPECT_EQ(back.ImgRight.bitmap.size(), QSize(160, 80));
     EXPECT_EQ(back.ImgLeft.bitmap.size(), QSize(200, 100));

@@ -21,7 +21,7 @@ class PictureExchange : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     tfakedisplayhost host;
-    tviewloader loader{host};
+    tviewloader loader{host, Settings, JpegDefaults};
     tpictureexchange x{loader, host};
     tsettings saved = Settings;
     timg& L = host.pair.ImgLeft;

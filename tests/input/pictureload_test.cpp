@@ -68,7 +68,7 @@ TEST_F(PictureLoad, JpsLoadsAsOneSideBySideJpeg) {
     ASSERT_TRUE(EncodeJpeg(SmoothImage(2048, 768), path));
     QImage bmp;
     tloadresult r;
-    ASSERT_TRUE(LoadPictureFile(bmp, path, ImageInfo, &r));
+    ASSERT_TRUE(LoadPictureFile(bmp, path, ImageInfo, JpegDefaults, &r));
     EXPECT_EQ(bmp.size(), QSize(2048, 768));
     EXPECT_EQ(bmp.format(), QImage::Format_ARGB32);
     EXPECT_EQ(ImageInfo, "  2048 *  0768 - 24 Bits");
@@ -77,16 +77,14 @@ TEST_F(PictureLoad, JpsLoadsAsOneSideBySideJpeg) {
     EXPECT_EQ(report().busyDepth, 0);
 }
 
-TEST_F(PictureLoad, JpegTakesTheProcessWideReadingOptions) {
+TEST_F(PictureLoad, JpegTakesTheReadingOptionsGiven) {
     const QString path = Path("half.jpg");
     ASSERT_TRUE(EncodeJpeg(SmoothImage(100, 60), path));
-    const tjpegoptions saved = JpegDefaults;
-    JpegDefaults.scale = JpegScaleHalf;
-    JpegDefaults.pixelFormat = JpegPixels8;
+    tjpegoptions options;
+    options.scale = JpegScaleHalf;
+    options.pixelFormat = JpegPixels8;
     QImage bmp;
-    const bool ok = LoadPictureFile(bmp, path, ImageInfo);
-    JpegDefaults = saved;
-    ASSERT_TRUE(ok);
+    ASSERT_TRUE(LoadPictureFile(bmp, path, ImageInfo, options));
     EXPECT_EQ(bmp.size(), QSize(50, 30));
     EXPECT_EQ(ImageInfo, "  0050 *  0030 - 08 Bits");
 }
@@ -96,7 +94,7 @@ TEST_F(PictureLoad, ExtensionThatOnlyPrefixesARegisteredOnePassesThenFailsInTheD
     ASSERT_TRUE(EncodeJpeg(SmoothImage(10, 10), path));
     QImage bmp(4, 4, QImage::Format_ARGB32);
     tloadresult r;
-    EXPECT_FALSE(LoadPictureFile(bmp, path, ImageInfo, &r));
+    EXPECT_FALSE(LoadPictureFile(bmp, path, ImageInfo, JpegDefaults, &r));
     EXPECT_EQ(r.status, LoadStatus::DecoderError);
     ASSERT_EQ(report().messages.size(), 1);
     EXPECT_TRUE(report().messages[0].contains("photo.jp")) << qPrintable(report().messages[0]);
@@ -111,7 +109,7 @@ TEST_F(PictureLoad, UnknownExtensionIsNamedUpperCasedWithItsDot) {
         ASSERT_TRUE(WriteBytes(Path(name), "%!PS-Adobe-3.0 EPSF-3.0\n"));
         QImage bmp;
         tloadresult r;
-        EXPECT_FALSE(LoadPictureFile(bmp, Path(name), ImageInfo, &r));
+        EXPECT_FALSE(LoadPictureFile(bmp, Path(name), ImageInfo, JpegDefaults, &r));
         EXPECT_EQ(r.status, LoadStatus::UnknownType);
     }
     ASSERT_EQ(report().messages.size(), 4);
@@ -125,7 +123,7 @@ TEST_F(PictureLoad, UnknownExtensionIsNamedUpperCasedWithItsDot) {
 TEST_F(PictureLoad, MissingFileFailsSilently) {
     QImage bmp;
     tloadresult r;
-    EXPECT_FALSE(LoadPictureFile(bmp, Path("nowhere.jpg"), ImageInfo, &r));
+    EXPECT_FALSE(LoadPictureFile(bmp, Path("nowhere.jpg"), ImageInfo, JpegDefaults, &r));
     EXPECT_EQ(r.status, LoadStatus::Missing);
     EXPECT_TRUE(report().messages.isEmpty());
 }
@@ -155,7 +153,7 @@ TEST_F(PictureLoad, BrokenFilesGiveAMessageNamingTheFileAndKeepTheBitmap) {
         report().messages.clear();
         QImage bmp = before;
         tloadresult r;
-        EXPECT_FALSE(LoadPictureFile(bmp, Path(name), ImageInfo, &r)) << name;
+        EXPECT_FALSE(LoadPictureFile(bmp, Path(name), ImageInfo, JpegDefaults, &r)) << name;
         EXPECT_EQ(r.status, LoadStatus::DecoderError) << name;
         ASSERT_EQ(report().messages.size(), 1) << name;
         EXPECT_TRUE(report().messages[0].startsWith(QDir::toNativeSeparators(Path(name))))
@@ -297,7 +295,7 @@ TEST_F(PictureLoad, BitmapsOfEveryDepthGiveTheirPixelsAndTheirOwnBitCount) {
         ASSERT_TRUE(
             WriteBytes(path, MakeBmp(2, 2, c.bitCount, c.rows, c.palette, c.compression, c.masks)));
         QImage bmp;
-        ASSERT_TRUE(LoadPictureFile(bmp, path, ImageInfo))
+        ASSERT_TRUE(LoadPictureFile(bmp, path, ImageInfo, JpegDefaults))
             << c.name << " " << qPrintable(report().messages.join("; "));
         EXPECT_EQ(bmp.format(), QImage::Format_ARGB32) << c.name;
         EXPECT_EQ(ImageInfo, FormatImageInfo(2, 2, c.infoBits)) << c.name;
@@ -316,7 +314,7 @@ TEST_F(PictureLoad, BitmapClaimingAGiantSizeIsRefusedFromItsHeader) {
     for (const char* name : {"giant.bmp", "short.bmp"}) {
         QImage bmp;
         tloadresult r;
-        EXPECT_FALSE(LoadPictureFile(bmp, Path(name), ImageInfo, &r)) << name;
+        EXPECT_FALSE(LoadPictureFile(bmp, Path(name), ImageInfo, JpegDefaults, &r)) << name;
         EXPECT_EQ(r.status, LoadStatus::DecoderError);
         EXPECT_TRUE(bmp.isNull());
     }
@@ -332,7 +330,7 @@ TEST_F(PictureLoad, TransparentPixelsAreDrawnOverBlack) {
     src.setPixel(1, 0, qRgba(200, 100, 50, 255));
     ASSERT_TRUE(src.save(Path("alpha.png")));
     QImage bmp;
-    ASSERT_TRUE(LoadPictureFile(bmp, Path("alpha.png"), ImageInfo));
+    ASSERT_TRUE(LoadPictureFile(bmp, Path("alpha.png"), ImageInfo, JpegDefaults));
     EXPECT_EQ(bmp.pixel(0, 0), qRgba(0, 0, 0, 255));
     EXPECT_EQ(bmp.pixel(1, 0), qRgba(200, 100, 50, 255));
     EXPECT_EQ(ImageInfo, FormatImageInfo(2, 1, 32));
@@ -352,7 +350,7 @@ TEST_F(PictureLoad, PictureTransparentEverywhereKeepsItsColours) {
         src.setPixel(2, 0, qRgba(9, 8, 7, 0));
         ASSERT_TRUE(src.convertToFormat(c.format).save(Path("clear.png")));
         QImage bmp;
-        ASSERT_TRUE(LoadPictureFile(bmp, Path("clear.png"), ImageInfo));
+        ASSERT_TRUE(LoadPictureFile(bmp, Path("clear.png"), ImageInfo, JpegDefaults));
         EXPECT_EQ(bmp.pixel(0, 0), qRgba(200, 100, 50, 255));
         EXPECT_EQ(bmp.pixel(1, 0), qRgba(0, 255, 7, 255));
         EXPECT_EQ(bmp.pixel(2, 0), qRgba(9, 8, 7, 255));
@@ -376,7 +374,7 @@ TEST_F(PictureLoad, FloatSamplesRunningToTwoHundredFiftyFiveAreScaled) {
         }
         ASSERT_TRUE(src.save(Path("float.tif"))) << "Qt cannot write a float TIFF";
         QImage bmp;
-        ASSERT_TRUE(LoadPictureFile(bmp, Path("float.tif"), ImageInfo));
+        ASSERT_TRUE(LoadPictureFile(bmp, Path("float.tif"), ImageInfo, JpegDefaults));
         for (int x = 0; x < 3; ++x) EXPECT_EQ(qRed(bmp.pixel(x, 0)), c.expected[x]) << x;
     }
 }
@@ -400,7 +398,8 @@ TEST_P(MagickRoundTrip, LosslessFormatsComeBackPixelForPixel) {
         GTEST_SKIP() << "no writer for " << GetParam() << ": " << e.what();
     }
     QImage bmp;
-    ASSERT_TRUE(LoadPictureFile(bmp, path, ImageInfo)) << qPrintable(report().messages.join("; "));
+    ASSERT_TRUE(LoadPictureFile(bmp, path, ImageInfo, JpegDefaults))
+        << qPrintable(report().messages.join("; "));
     ASSERT_EQ(bmp.size(), QSize(23, 17));
     long bad = 0;
     for (int y = 0; y < 17; ++y)
@@ -428,7 +427,7 @@ TEST_F(PictureLoad, QtFormatsLoadWithTheirSize) {
             ASSERT_TRUE(two.save(path, QString(ext) == "dib" ? "bmp" : nullptr)) << ext;
         }
         QImage bmp;
-        ASSERT_TRUE(LoadPictureFile(bmp, path, ImageInfo)) << ext;
+        ASSERT_TRUE(LoadPictureFile(bmp, path, ImageInfo, JpegDefaults)) << ext;
         EXPECT_EQ(bmp.size(), QSize(6, 4)) << ext;
         EXPECT_EQ(bmp.pixel(1, 1), qRgb(255, 255, 255)) << ext;
         EXPECT_EQ(bmp.pixel(2, 1), qRgb(0, 0, 0)) << ext;
@@ -469,7 +468,7 @@ TEST_F(PictureLoad, MutatedFilesNeverCrashTheLoader) {
             ASSERT_TRUE(WriteBytes(path, bad));
             QImage bmp;
             QString info;
-            if (LoadPictureFile(bmp, path, info)) {
+            if (LoadPictureFile(bmp, path, info, JpegDefaults)) {
                 ++loaded;
                 EXPECT_FALSE(bmp.isNull());
                 EXPECT_EQ(bmp.format(), QImage::Format_ARGB32);
@@ -488,7 +487,7 @@ TEST_F(PictureLoad, LargePhotographSizeLoads) {
     const QString path = Path("big.jpg");
     ASSERT_TRUE(EncodeJpeg(SmoothImage(8000, 6000), path, {80}));
     QImage bmp;
-    ASSERT_TRUE(LoadPictureFile(bmp, path, ImageInfo));
+    ASSERT_TRUE(LoadPictureFile(bmp, path, ImageInfo, JpegDefaults));
     EXPECT_EQ(bmp.size(), QSize(8000, 6000));
     EXPECT_EQ(ImageInfo, "  8000 *  6000 - 24 Bits");
 }
@@ -497,11 +496,11 @@ TEST_F(PictureLoad, RealStereoFilesLoad) {
     const QString data = TestDataDir();
     if (data.isEmpty()) GTEST_SKIP() << "ORVANEL_TESTDATA not set";
     QImage bmp;
-    ASSERT_TRUE(LoadPictureFile(bmp, data + "/panasonic_3d1_mario.jps", ImageInfo));
+    ASSERT_TRUE(LoadPictureFile(bmp, data + "/panasonic_3d1_mario.jps", ImageInfo, JpegDefaults));
     EXPECT_EQ(ImageInfo, "  1044 *  0720 - 24 Bits");
-    ASSERT_TRUE(LoadPictureFile(bmp, data + "/aloe_L.jpg", ImageInfo));
+    ASSERT_TRUE(LoadPictureFile(bmp, data + "/aloe_L.jpg", ImageInfo, JpegDefaults));
     EXPECT_EQ(CountMismatches(bmp, ReferenceDecode(data + "/aloe_L.jpg")), 0);
-    ASSERT_TRUE(LoadPictureFile(bmp, data + "/backpack_L.png", ImageInfo));
+    ASSERT_TRUE(LoadPictureFile(bmp, data + "/backpack_L.png", ImageInfo, JpegDefaults));
     EXPECT_FALSE(bmp.isNull());
     EXPECT_TRUE(report().messages.isEmpty()) << qPrintable(report().messages.join("; "));
 }

@@ -93,7 +93,7 @@ TEST_F(SeparDialog, IgnoreSplitsWithoutABandAndChangesNoSetting) {
         dialog->RadioGroupDemander->button(3)->setChecked(true);
         dialog->BitBtnIgnore->click();
     });
-    EXPECT_EQ(DetectSeparation(BandPicture(), KindCrossed), 0);
+    EXPECT_EQ(DetectSeparation(BandPicture(), KindCrossed, Settings), 0);
     EXPECT_EQ(Settings.ExtractOption, 0);
     EXPECT_EQ(Settings.OpenSepar, 6);
     EXPECT_EQ(dialog->EditSeparAuto->text(), "0");
@@ -107,7 +107,7 @@ TEST_F(SeparDialog, OkWithTheMeasuredWidth) {
         dialog->RadioGroupDemander->button(3)->setChecked(true);
         dialog->BitBtnOk->click();
     });
-    EXPECT_EQ(DetectSeparation(BandPicture(), KindParallel), 10);
+    EXPECT_EQ(DetectSeparation(BandPicture(), KindParallel, Settings), 10);
     EXPECT_EQ(Settings.ExtractOption, 3);
 }
 
@@ -119,7 +119,7 @@ TEST_F(SeparDialog, OkWithATypedWidthStoresItAsTyped) {
         dialog->RadioGroupDemander->button(2)->setChecked(true);
         dialog->BitBtnOk->click();
     });
-    EXPECT_EQ(DetectSeparation(BandPicture(), KindParallel), 17);
+    EXPECT_EQ(DetectSeparation(BandPicture(), KindParallel, Settings), 17);
     EXPECT_EQ(Settings.OpenSepar, 17);
     EXPECT_EQ(Settings.ExtractOption, 2);
 }
@@ -134,7 +134,7 @@ TEST_F(SeparDialog, ClosingTheWindowCountsAsAnAnswer) {
         dialog->reject();
     });
     // Not an integer: 0. The manual width setting is only written by OK.
-    EXPECT_EQ(DetectSeparation(BandPicture(), KindParallel), 0);
+    EXPECT_EQ(DetectSeparation(BandPicture(), KindParallel, Settings), 0);
     EXPECT_EQ(Settings.ExtractOption, 0);
     EXPECT_EQ(Settings.OpenSepar, 4);
 }

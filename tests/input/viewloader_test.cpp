@@ -16,7 +16,7 @@ class ViewLoader : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     tfakedisplayhost host;
-    tviewloader loader{host};
+    tviewloader loader{host, Settings, JpegDefaults};
     tsettings saved = Settings;
     timg& L = host.pair.ImgLeft;
     timg& R = host.pair.ImgRight;
@@ -408,7 +408,7 @@ TEST_F(ViewLoader, RealStereoJpsOpensAsACrossedPair) {
     // The right half of the file is the left view.
     QImage whole;
     QString info;
-    ASSERT_TRUE(LoadPictureFile(whole, jps, info));
+    ASSERT_TRUE(LoadPictureFile(whole, jps, info, JpegDefaults));
     EXPECT_EQ(L.bitmap, whole.copy(522, 0, 522, 720));
     EXPECT_EQ(Settings.OpenDirSX, data);
     // The camera writes its halves edge to edge: the measure finds no band.

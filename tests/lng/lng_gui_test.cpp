@@ -517,7 +517,7 @@ TEST_F(Language, EnglishLeavesNoFrenchInAnyWindowOrMessage) {
         tmessageboxreport report(montage);
         QImage picture;
         QString info;
-        EXPECT_FALSE(LoadPictureFile(picture, file, info, nullptr, &report));
+        EXPECT_FALSE(LoadPictureFile(picture, file, info, JpegDefaults, nullptr, &report));
     });
     qApp->removeEventFilter(&catcher);
     shown << catcher.texts;

@@ -150,8 +150,8 @@ TEST_F(MontageWindowCommands, AutomaticSequenceAlignsARealPair) {
     const QString r = QString::fromLocal8Bit(folder) + QStringLiteral("/aloe_R.jpg");
     QImage pl, pr;
     QString info;
-    ASSERT_TRUE(LoadPictureFile(pl, l, info));
-    ASSERT_TRUE(LoadPictureFile(pr, r, info));
+    ASSERT_TRUE(LoadPictureFile(pl, l, info, JpegDefaults));
+    ASSERT_TRUE(LoadPictureFile(pr, r, info, JpegDefaults));
     form->Loader().LoadSingleView(pl, left(), l, nullptr);
     form->Loader().LoadSingleView(pr, right(), r, nullptr);
     form->show();

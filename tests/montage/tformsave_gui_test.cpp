@@ -127,7 +127,7 @@ protected:
         ASSERT_TRUE(Pattern(w, h, 1).save(leftFile, "BMP"));
         ASSERT_TRUE(Pattern(w, h, 2).save(rightFile, "BMP"));
         QString failed;
-        theadlesshost loader(main->Pair);
+        theadlesshost loader(main->Pair, Settings);
         ASSERT_TRUE(LoadPairHeadless({leftFile, rightFile, {}, -1}, main->Pair, loader, failed));
         timg& r = main->ImgRight();
         r.PlacePoint(PtStereo0, w / 2.0, h / 2.0);
@@ -166,7 +166,7 @@ protected:
     tyesfolders folders;
     tnooverwrite overwrite;
     tviewpair scratch;
-    theadlesshost params{scratch};
+    theadlesshost params{scratch, Settings};
     QString leftFile, rightFile;
 
 private:
@@ -557,7 +557,7 @@ protected:
     }
 
     tcounting asked;
-    tcountingparams countedParams{scratch};
+    tcountingparams countedParams{scratch, Settings};
     QString captionWhileShown;
 };
 
@@ -677,7 +677,7 @@ TEST_F(SaveBatch, EachPairIsSavedBesideItsOwnPicturesUnlessAFolderIsForced) {
     }
     auto load = [this](const QString& folder) {
         QString failed;
-        theadlesshost loader(main->Pair);
+        theadlesshost loader(main->Pair, Settings);
         return LoadPairHeadless({folder + "/p_L.bmp", folder + "/p_R.bmp", {}, -1}, main->Pair,
                                 loader, failed);
     };

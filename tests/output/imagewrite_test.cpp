@@ -99,7 +99,8 @@ TEST(OutputFiles, JpegExtensionsWriteJpegThatReadsBackClose) {
     QImage back;
     int bits = 0;
     QString error;
-    ASSERT_EQ(DecodePictureFile(dir.filePath("a.jps"), back, bits, error), LoadStatus::Loaded);
+    ASSERT_EQ(DecodePictureFile(dir.filePath("a.jps"), back, bits, error, JpegDefaults),
+              LoadStatus::Loaded);
     ASSERT_EQ(back.size(), QSize(64, 48));
     long total = 0;
     for (int y = 0; y < 48; ++y)
