@@ -173,8 +173,12 @@ int AutoSeparation(const QImage& picture, int kind) {
     return 2 * best;
 }
 
+void SetManualSeparation(tsettings& settings, int n) {
+    settings.OpenSepar = n <= 0 ? 0 : n - n % 2;
+}
+
 void SetManualSeparation(int n) {
-    Settings.OpenSepar = n <= 0 ? 0 : n - n % 2;
+    SetManualSeparation(Settings, n);
 }
 
 int SeparationFieldValue(const QString& text) {
@@ -191,19 +195,23 @@ tseparationdialog& SeparationDialog() {
     return gDialog ? *gDialog : gPlainFields;
 }
 
-int DetectSeparation(const QImage& picture, int kind) {
+int DetectSeparation(tsettings& settings, const QImage& picture, int kind) {
     tseparationdialog& dialog = SeparationDialog();
-    if (Settings.ExtractOption == 1) return 0;
-    if (Settings.ExtractOption == 2) return SeparationFieldValue(dialog.ManualText());
+    if (settings.ExtractOption == 1) return 0;
+    if (settings.ExtractOption == 2) return SeparationFieldValue(dialog.ManualText());
     if (picture.isNull() || picture.width() == 0 || picture.height() == 0) return 0;
 
     const int automatic = AutoSeparation(picture, kind);
     dialog.SetAutoText(QString::number(automatic));
-    dialog.SetManualText(QString::number(Settings.OpenSepar));
-    if (Settings.ExtractOption == 3) return automatic;
+    dialog.SetManualText(QString::number(settings.OpenSepar));
+    if (settings.ExtractOption == 3) return automatic;
 
     if (!dialog.AskForSplit()) return 0;
-    Settings.ExtractOption = dialog.AskChoice();
+    settings.ExtractOption = dialog.AskChoice();
     return dialog.ManualChosen() ? SeparationFieldValue(dialog.ManualText())
                                  : SeparationFieldValue(dialog.AutoText());
+}
+
+int DetectSeparation(const QImage& picture, int kind) {
+    return DetectSeparation(Settings, picture, kind);
 }

@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QString>
 
+struct tsettings;
+
 // The two rectangles of a composite of kind 2, 3, 5 or 6 (crossed, parallel,
 // over-under, double) of width x height with a band of `separation` pixels.
 // For any other kind, both rectangles are the whole picture. Pixels beyond
@@ -28,8 +30,10 @@ void CutComposite(const QImage& picture, int kind, int separation, QImage& left,
 // more than half the picture's width (height for kind 5).
 int AutoSeparation(const QImage& picture, int kind);
 
-// Stores the manual band width `OpenSepar`: values <= 0 store 0, others are
+// Stores the manual band width `OpenSepar` of `settings` (the program's
+// settings for the one-argument form): values <= 0 store 0, others are
 // rounded down to an even number.
+void SetManualSeparation(tsettings& settings, int n);
 void SetManualSeparation(int n);
 
 // The integer a text field holds, 0 when it is not an integer.
@@ -57,7 +61,8 @@ public:
 void SetSeparationDialog(tseparationdialog* dialog);
 tseparationdialog& SeparationDialog();
 
-// The band width to split with, after `ExtractOption`: 1 none, 2 the manual
-// width, 3 the automatic width, 0 ask the user. Asking may change
-// `ExtractOption`.
+// The band width to split with, after `ExtractOption` of `settings` (the
+// program's settings for the two-argument form): 1 none, 2 the manual width,
+// 3 the automatic width, 0 ask the user. Asking may change `ExtractOption`.
+int DetectSeparation(tsettings& settings, const QImage& picture, int kind);
 int DetectSeparation(const QImage& picture, int kind);
