@@ -3,7 +3,6 @@
 #include "display/displaystate.h"
 
 #include "core/qimageview.h"
-#include "core/runflags.h"
 #include "core/settings.h"
 #include "display/displaymath.h"
 #include "engine/anaglyphmix.h"
@@ -48,11 +47,11 @@ void tdisplaystate::Compose() {
     ImageView dst = WritableView(BmpWork);
     tviewslot& leftSlot = SlotOf(&Pair.ImgLeft);
     tviewslot& rightSlot = SlotOf(&Pair.ImgRight);
-    const int mode = Settings.VisionMode;
+    const int mode = Program.settings.VisionMode;
 
     // An anaglyph method other than the colour masks: each view drawn whole,
     // the right one into a picture of its own, then the two mixed.
-    const AnaglyphMethod method = AnaglyphMethodOf(Settings.AnaglyphMethod);
+    const AnaglyphMethod method = AnaglyphMethodOf(Program.settings.AnaglyphMethod);
     const bool mixed = mode == VisionAnaglyph && method != AnaglyphMethod::Colour;
     const int anaglyphLeft = MaskLeft, anaglyphRight = MaskRight;
     QImage rightPicture;
@@ -81,7 +80,7 @@ void tdisplaystate::Compose() {
                               0, 0, v.rot, Zoom, 0, write, keep, dstW, srcW, op);
     };
 
-    if (Settings.Smoothing) {
+    if (Program.settings.Smoothing) {
         draw(leftSlot, MaskLeft, MaskRight, 0, 0, BlendOp::Copy, true);
         toRightPicture();
         draw(rightSlot, MaskRight, MaskLeft, 0, 0, BlendOp::Copy, true);
@@ -102,10 +101,10 @@ void tdisplaystate::Compose() {
         if (mode >= VisionTransparency && mode <= VisionSingle && ColorMask == 0xFFFFFF)
             MaskLeft = MaskRight = 0xFFFFFF;
         BlendOp op = BlendOp::Copy;
-        SelectBlendOp(TranspMode, 0, op);
+        SelectBlendOp(Program.transpMode, 0, op);
         draw(leftSlot, MaskLeft, MaskRight, A, B, op, false);
         toRightPicture();
-        SelectBlendOp(TranspMode, 1, op);
+        SelectBlendOp(Program.transpMode, 1, op);
         draw(rightSlot, MaskRight, MaskLeft, B, A, op, false);
     }
     if (mixed) {
@@ -131,7 +130,7 @@ void tdisplaystate::DrawRectOutline(const tscreenrect& r, unsigned pixel) {
 }
 
 void tdisplaystate::DrawFocusFrame() {
-    if (!gStarted || Settings.VisuCurrent) return;
+    if (!Program.started || Program.settings.VisuCurrent) return;
     const tviewslot& cur = GetCurrent();
     const tviewslot& other = (cur.img == Slot2.img) ? Slot1 : Slot2;
     auto frameOf = [&](const tviewslot& s) { return CropOn ? s.CropRect : s.DrawRect; };
@@ -145,7 +144,7 @@ void tdisplaystate::DrawFocusFrame() {
 
 void tdisplaystate::AddPointMarks(const tviewslot& slot, std::vector<tmark>& marks) const {
     const timg& v = *slot.img;
-    const int tool = Settings.MouseTool;
+    const int tool = Program.settings.MouseTool;
     const unsigned colour = (MarkerColor == 0x808000) ? 0xFFFFFFFF : 0xFF000000;
     const tscreenrect& R = slot.DrawRect;
     const int windowWidth = ClientWidth;
@@ -153,7 +152,8 @@ void tdisplaystate::AddPointMarks(const tviewslot& slot, std::vector<tmark>& mar
         if (!PointShown(i, tool) || !v.pt[i].d) continue;
         const tpointd s = PictureToScreen(slot, v.pt[i].x, v.pt[i].y);
         const int X = Trunc(s.x), Y = Trunc(s.y);
-        const bool across = Settings.GridIndex == 3 && CurPoint != 5 && CurPoint != 6;
+        const bool across =
+            Program.settings.GridIndex == 3 && Program.curPoint != 5 && Program.curPoint != 6;
         const int armStart = across ? 0 : X - 20;
         const int armEnd = across ? windowWidth : X + 20;
         if (R.top <= Y && Y <= R.bottom) {
@@ -172,18 +172,18 @@ void tdisplaystate::AddPointMarks(const tviewslot& slot, std::vector<tmark>& mar
 void tdisplaystate::BuildMarks(std::vector<tmark>& marks) const {
     marks.clear();
     const tscreenrect& C = RectClient;
-    if (Settings.ShowGrid && Settings.GridIndex == 2) {
+    if (Program.settings.ShowGrid && Program.settings.GridIndex == 2) {
         for (int x = C.left + 50; x < C.right; x += 50)
             marks.push_back({tmark::DottedLine, x, C.top, x, C.bottom, 0xFFFFFFFF, {}});
         for (int y = C.top + 50; y < C.bottom; y += 50)
             marks.push_back({tmark::DottedLine, C.left, y, C.right, y, 0xFFFFFFFF, {}});
     }
-    if (Settings.VisuCurrent) return;
-    if (Settings.ShowGrid) {
+    if (Program.settings.VisuCurrent) return;
+    if (Program.settings.ShowGrid) {
         AddPointMarks(Slot2, marks);
         AddPointMarks(Slot1, marks);
     }
-    if (Settings.ShowGrid && Settings.MouseTool == 4) {
+    if (Program.settings.ShowGrid && Program.settings.MouseTool == 4) {
         for (const tviewslot* s : {&Slot2, &Slot1}) {
             const timg& v = *s->img;
             if (!v.pt[PtOrient1].d || !v.pt[PtOrient2].d) continue;
@@ -204,7 +204,7 @@ void tdisplaystate::BuildMarks(std::vector<tmark>& marks) const {
         marks.push_back({tmark::DottedLine, x2, y2, x2, y1, 0xFFFFFFFF, {}});
         marks.push_back({tmark::DottedLine, x2, y1, x1, y1, 0xFFFFFFFF, {}});
     };
-    if (Settings.ShowGrid && Settings.MouseTool == 64) {
+    if (Program.settings.ShowGrid && Program.settings.MouseTool == 64) {
         for (const tviewslot* s : {&Slot2, &Slot1}) {
             const timg& v = *s->img;
             if (!v.pt[PtCadre1].d || !v.pt[PtCadre2].d) continue;

@@ -2,7 +2,6 @@
 // vision modes, the current view and the views themselves.
 #include "display/displaystate.h"
 
-#include "core/runflags.h"
 #include "core/settings.h"
 #include "display/displaymath.h"
 #include "input/composite.h"
@@ -32,9 +31,10 @@ int Half(int v) {
 
 } // namespace
 
-tdisplaystate::tdisplaystate(tviewpair& pair) : Pair(pair) {
-    Hooks.SeparationWidth = [](const QImage& picture, int kind) {
-        return DetectSeparation(picture, kind, Settings);
+tdisplaystate::tdisplaystate(tviewpair& pair, const tdisplayprogram& program)
+    : Pair(pair), Program(program) {
+    Hooks.SeparationWidth = [this](const QImage& picture, int kind) {
+        return DetectSeparation(picture, kind, Program.settings);
     };
     Slot1.img = &Pair.ImgLeft;
     Slot2.img = &Pair.ImgRight;
@@ -64,7 +64,7 @@ void tdisplaystate::LayoutViews() {
     RectDraw = {0, 0, RectClient.right - RectClient.left, RectClient.bottom - RectClient.top};
     const int W = RectDraw.Width();
     const int H = RectDraw.Height();
-    const int mode = Settings.VisionMode;
+    const int mode = Program.settings.VisionMode;
 
     auto separation = [&] {
         return Hooks.SeparationWidth ? Hooks.SeparationWidth(Pair.ImgLeft.bitmap, Pair.StereoType)
@@ -133,7 +133,7 @@ void tdisplaystate::ComputeCrop() {
         s->CropOffX = s->CropOffY = 0;
     }
     if (!CropOn || !HasPicture(&Pair.ImgLeft) || !HasPicture(&Pair.ImgRight)) return;
-    if (Settings.CropIndex == 2)
+    if (Program.settings.CropIndex == 2)
         ManualCrop();
     else
         CommonCrop();
@@ -208,12 +208,12 @@ void tdisplaystate::CommonCrop() {
         top = std::max({top, tl.y, tr.y});
         bottom = std::min({bottom, bl.y, br.y});
     }
-    if (WinRatioW != 0 && WinRatioH != 0) {
+    if (Program.ratioW != 0 && Program.ratioH != 0) {
         const long long w = Trunc(right - left + 1);
         const long long h = Trunc(bottom - top + 1);
-        const long long k = std::min(w / WinRatioW, h / WinRatioH);
-        right = left + double(WinRatioW * k) - 1;
-        bottom = top + double(WinRatioH * k) - 1;
+        const long long k = std::min(w / Program.ratioW, h / Program.ratioH);
+        right = left + double(Program.ratioW * k) - 1;
+        bottom = top + double(Program.ratioH * k) - 1;
     }
     const double z = SafeZoom(Zoom);
     int width = INT_MAX, height = INT_MAX;
@@ -241,11 +241,11 @@ void tdisplaystate::CommonCrop() {
 void tdisplaystate::SetVisionMode(int mode) {
     StopAlternation();
     if (mode < 0 || mode >= kVisionModeCount) mode = 0;
-    Settings.VisionMode = mode;
+    Program.settings.VisionMode = mode;
     if (mode <= VisionAnaglyph) {
-        if (Hooks.SmoothingButtonDown) Settings.Smoothing = Hooks.SmoothingButtonDown();
+        if (Hooks.SmoothingButtonDown) Program.settings.Smoothing = Hooks.SmoothingButtonDown();
     } else {
-        Settings.Smoothing = false;
+        Program.settings.Smoothing = false;
         Notify(Hooks.ReleaseSmoothingButton);
         if (mode == VisionAlternating) StartAlternation();
     }
@@ -253,18 +253,18 @@ void tdisplaystate::SetVisionMode(int mode) {
 
 void tdisplaystate::StartAlternation() {
     AltPhase = Transp1;
-    gBusy = true;
+    Program.busy = true;
     if (Hooks.AlternationTimer) Hooks.AlternationTimer(true);
 }
 
 void tdisplaystate::StopAlternation() {
-    gBusy = false;
+    Program.busy = false;
     if (Hooks.AlternationTimer) Hooks.AlternationTimer(false);
 }
 
 void tdisplaystate::SetColorMask(int mask) {
     ColorMask = mask & 0xFFFFFF;
-    if (gStarted && Hooks.ColorMaskChanged) Hooks.ColorMaskChanged(ColorMask);
+    if (Program.started && Hooks.ColorMaskChanged) Hooks.ColorMaskChanged(ColorMask);
 }
 
 void tdisplaystate::SetViewGap(int g) {
@@ -272,9 +272,9 @@ void tdisplaystate::SetViewGap(int g) {
     ViewGap = g;
     if (g >= 5) {
         MarginX = 5;
-        SetManualSeparation(Settings, g + 5);
+        SetManualSeparation(Program.settings, g + 5);
     } else {
-        Settings.OpenSepar = 4;
+        Program.settings.OpenSepar = 4;
         MarginX = std::abs(g - 5);
     }
 }
@@ -282,8 +282,8 @@ void tdisplaystate::SetViewGap(int g) {
 void tdisplaystate::UpdateMagnifier() {
     if (!Hooks.MagnifierVisible || !Hooks.MagnifierShow || !Hooks.MagnifierVisible()) return;
     const tviewslot& cur = GetCurrent();
-    if (!cur.img || CurPoint < 0 || CurPoint >= kPointCount) return;
-    const trealpoint& p = cur.img->pt[CurPoint];
+    if (!cur.img || Program.curPoint < 0 || Program.curPoint >= kPointCount) return;
+    const trealpoint& p = cur.img->pt[Program.curPoint];
     if (p.d) Hooks.MagnifierShow(cur, p.x, p.y);
 }
 
@@ -309,7 +309,7 @@ tviewslot& tdisplaystate::SlotOf(const timg* view) {
 }
 
 tviewslot& tdisplaystate::SlotAt(double x, double y, double& rx, double& ry) {
-    const int mode = Settings.VisionMode;
+    const int mode = Program.settings.VisionMode;
     tviewslot* s = &Slot1;
     if (mode == VisionCrossed || mode == VisionParallel) {
         if (x >= Slot2.Area.left) s = &Slot2;
@@ -339,19 +339,19 @@ void tdisplaystate::ClearView(timg& view) {
 }
 
 void tdisplaystate::ResetViews() {
-    CurPoint = 0;
-    PointsLocked = false;
+    Program.curPoint = 0;
+    Program.pointsLocked = false;
     Pair.ImgLeft.Reset();
     Pair.ImgRight.Reset();
     SetZoomCentred(Zoom);
     CropOn = false;
-    Settings.VisuCurrent = true;
+    Program.settings.VisuCurrent = true;
 }
 
 void tdisplaystate::SwapViews() {
     std::swap(Pair.ImgLeft, Pair.ImgRight);
-    std::swap(Settings.OpenDirL, Settings.OpenDirR);
-    const int mode = Settings.VisionMode;
+    std::swap(Program.settings.OpenDirL, Program.settings.OpenDirR);
+    const int mode = Program.settings.VisionMode;
     if (mode == VisionTransparency || mode == VisionAlternating) {
         // Both slots cover the same area there, so the view that was current
         // is found by its content: it now lives in the other record.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/viewpair.h"
+#include "display/displayprogram.h"
 
 #include <QImage>
 #include <QString>
@@ -121,11 +122,14 @@ struct tdisplayhooks {
 
 class tdisplaystate {
 public:
-    explicit tdisplaystate(tviewpair& pair);
+    // `program` is the window's program state, which the display reads and
+    // writes in place.
+    tdisplaystate(tviewpair& pair, const tdisplayprogram& program);
     tdisplaystate(const tdisplaystate&) = delete;
     tdisplaystate& operator=(const tdisplaystate&) = delete;
 
     tviewpair& Pair;
+    const tdisplayprogram Program;
     tdisplayhooks Hooks;
 
     tviewslot Slot1;
@@ -192,7 +196,8 @@ public:
     void StopAlternation();
     void SetColorMask(int mask);
     void SetViewGap(int g);
-    // The magnifier follows the current view's point CurPoint when it is placed.
+    // The magnifier follows the current view's point of the pair in hand when
+    // it is placed.
     void UpdateMagnifier();
 
     // Slots and coordinates.

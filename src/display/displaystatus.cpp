@@ -3,7 +3,6 @@
 #include "display/displaystate.h"
 
 #include "core/freetexts.h"
-#include "core/runflags.h"
 #include "core/settings.h"
 #include "display/displaymath.h"
 
@@ -83,15 +82,15 @@ int PointIconImageIndex(int index) {
 // ---------------------------------------------------------------- status
 
 void tdisplaystate::ShowPointIcon(int index) {
-    if (!gStarted) return;
+    if (!Program.started) return;
     PointIcon = PointIconImageIndex(index);
     Notify(Hooks.StatusRepaint);
 }
 
 void tdisplaystate::ShowPointerStatus(const tviewslot* slot, double px, double py, double rx,
                                       double ry) {
-    const tpairbutton button = slot ? PairButtonFor(CurPoint) : tpairbutton::Lock;
-    if (button == tpairbutton::Lock) CurPoint = 0;
+    const tpairbutton button = slot ? PairButtonFor(Program.curPoint) : tpairbutton::Lock;
+    if (button == tpairbutton::Lock) Program.curPoint = 0;
     if (Hooks.PairButton) Hooks.PairButton(button);
     PixelColor = 0xFF000000;
     StatusText[3] = QStringLiteral("RGB");
@@ -123,7 +122,7 @@ void tdisplaystate::ShowWindowFrameSize(double h, double w) {
 }
 
 QString tdisplaystate::VisionCode() const {
-    const int m = Settings.VisionMode;
+    const int m = Program.settings.VisionMode;
     return (m >= 0 && m < kVisionModeCount) ? QString::fromUtf8(VisionModeCodes[m])
                                             : QStringLiteral("   ");
 }

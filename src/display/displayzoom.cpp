@@ -2,7 +2,6 @@
 // anchored and centred zooms and the scroll bars.
 #include "display/displaystate.h"
 
-#include "core/runflags.h"
 #include "core/settings.h"
 #include "output/sourceframe.h"
 
@@ -28,12 +27,12 @@ void tdisplaystate::SetZoomValue(double z) {
 void tdisplaystate::SetZoomCentred(double z) {
     Zoom = (std::isfinite(z) && z > 0) ? z : 1.0;
     double sx = 0, sy = 0;
-    if (Settings.AdaptAndCenter && Slot1.img) {
+    if (Program.settings.AdaptAndCenter && Slot1.img) {
         const double aw = Slot1.Area.Width(), ah = Slot1.Area.Height();
-        const int crop = Settings.CropIndex;
+        const int crop = Program.settings.CropIndex;
         if (crop == 1 || crop == 2 || crop == 3) {
-            const tcommonframe f =
-                ComputeSourceFrame(&Pair.ImgLeft, &Pair.ImgRight, crop != 1, WinRatioH, WinRatioW);
+            const tcommonframe f = ComputeSourceFrame(&Pair.ImgLeft, &Pair.ImgRight, crop != 1,
+                                                      Program.ratioH, Program.ratioW);
             sx = aw * Zoom / 2 - f.left.x() - std::fabs(f.width) / 2;
             sy = ah * Zoom / 2 - f.left.y() - std::fabs(f.height) / 2;
         } else {
@@ -73,11 +72,11 @@ void tdisplaystate::FitZoom(bool centred) {
     const double aw = Slot1.Area.Width(), ah = Slot1.Area.Height();
     double rw = 1, rh = 1;
     const timg* v = Slot1.img;
-    const int crop = Settings.CropIndex;
+    const int crop = Program.settings.CropIndex;
     if (aw > 0 && ah > 0 && v) {
         if (crop == 1) {
-            const tcommonframe f =
-                ComputeSourceFrame(&Pair.ImgLeft, &Pair.ImgRight, false, WinRatioH, WinRatioW);
+            const tcommonframe f = ComputeSourceFrame(&Pair.ImgLeft, &Pair.ImgRight, false,
+                                                      Program.ratioH, Program.ratioW);
             rw = f.width / aw;
             rh = f.height / ah;
         } else if ((crop == 2 || crop == 3) && v->mancropd) {
@@ -149,7 +148,7 @@ void tdisplaystate::Recentre() {
 void tdisplaystate::SetScroll(double sy, double sx) {
     ScrollX = sx;
     ScrollY = sy;
-    const int dir = Settings.ScrollDir;
+    const int dir = Program.settings.ScrollDir;
     ScrollBarXPosition = dir * RoundEven(sx);
     ScrollBarYPosition = dir * RoundEven(sy);
     Notify(Hooks.ScrollBarsMoved);
@@ -162,10 +161,11 @@ void tdisplaystate::ShowScroll(double sy, double sx) {
 }
 
 bool tdisplaystate::ScrollBarEvent(bool horizontal, tscrollcode code, int pos) {
-    const bool live = Settings.ScrollSpeed ? code == ScrollEndScroll
-                                           : (code == ScrollLineUp || code == ScrollLineDown ||
-                                              code == ScrollThumbTrack);
-    const double offset = double(Settings.ScrollDir) * pos;
+    const bool live =
+        Program.settings.ScrollSpeed
+            ? code == ScrollEndScroll
+            : (code == ScrollLineUp || code == ScrollLineDown || code == ScrollThumbTrack);
+    const double offset = double(Program.settings.ScrollDir) * pos;
     if (!live) {
         if (horizontal)
             ShowScroll(ScrollY, offset);

@@ -3,7 +3,6 @@
 // whole, and its normalisation on release.
 #include "display/pointerinput.h"
 
-#include "core/runflags.h"
 #include "output/sourceframe.h"
 
 #include <cmath>
@@ -103,7 +102,7 @@ void tpointerinput::FramePress(const tviewslot& slot, double rx, double ry) {
     DragStartX = rx;
     DragStartY = ry;
     DragDX = DragDY = 0;
-    if (Hooks.SelectPair) Hooks.SelectPair(CurPoint);
+    if (Hooks.SelectPair) Hooks.SelectPair(program_.curPoint);
     if (FrameHandle != 0 && slot.img) {
         const timg& v = *slot.img;
         const tpointd corner = d.PictureToRelative(v, v.mancropl, v.mancropt);
@@ -177,17 +176,18 @@ void tpointerinput::FrameDrag(double rx, double ry) {
             dirY = Direction(*s.anchorY, ry);
             W = std::fabs(*s.moveX - *s.anchorX) + 1;
             H = std::fabs(*s.moveY - *s.anchorY) + 1;
-            FitToRatio(WinRatioW, WinRatioH, RoundEven(std::fabs(dx) - std::fabs(dy)), W, H);
+            FitToRatio(program_.ratioW, program_.ratioH, RoundEven(std::fabs(dx) - std::fabs(dy)),
+                       W, H);
         } else if (h == 1 || h == 2) {
             *s.moveX = rx;
             dirX = Direction(*s.anchorX, rx);
             W = std::fabs(*s.moveX - *s.anchorX) + 1;
-            FitToRatio(WinRatioW, WinRatioH, 1, W, H);
+            FitToRatio(program_.ratioW, program_.ratioH, 1, W, H);
         } else {
             *s.moveY = ry;
             dirY = Direction(*s.anchorY, ry);
             H = std::fabs(*s.moveY - *s.anchorY) + 1;
-            FitToRatio(WinRatioW, WinRatioH, -1, W, H);
+            FitToRatio(program_.ratioW, program_.ratioH, -1, W, H);
         }
         d.FrameW = W;
         d.FrameH = H;
@@ -225,7 +225,7 @@ void tpointerinput::FrameRelease(double rx, double ry) {
     const double sx = W < 0 ? -1 : 1, sy = H < 0 ? -1 : 1;
     W = std::fabs(W);
     H = std::fabs(H);
-    SnapToRatio(WinRatioW, WinRatioH, W, H);
+    SnapToRatio(program_.ratioW, program_.ratioH, W, H);
     if (W < 1) W = 1;
     if (H < 1) H = 1;
     d.FrameRight = d.FrameLeft + sx * (W - 1);

@@ -3,14 +3,9 @@
 // The Montage window and the magnifier pass their keys here first.
 #include "display/pointerinput.h"
 
-#include "core/runflags.h"
 #include "core/settings.h"
 
 #include <Qt>
-
-// The "<>" key next to the left Shift on European keyboards.
-int MontageKey = Qt::Key_Less;
-bool DefKeyF2 = false;
 
 namespace {
 
@@ -108,15 +103,16 @@ bool CtrlCommand(int key, tdisplaycommand& c) {
 
 bool tpointerinput::KeyDown(int key, const tshiftstate& s) {
     tdisplaystate& d = display_;
-    if (DefKeyF2) {
-        MontageKey = key;
-        DefKeyF2 = false;
+    if (program_.defKeyF2) {
+        program_.montageKey = key;
+        program_.defKeyF2 = false;
     }
     if (s.shift || key == Qt::Key_Space) ZoomFollow = false;
 
     if (key == Qt::Key_Delete) {
         const tviewslot& cur = d.GetCurrent();
-        if (cur.img && CurPoint >= 0 && CurPoint < kPointCount) cur.img->pt[CurPoint].d = false;
+        if (cur.img && program_.curPoint >= 0 && program_.curPoint < kPointCount)
+            cur.img->pt[program_.curPoint].d = false;
         d.Compose();
         d.UpdateMagnifier();
         return true;
@@ -145,7 +141,7 @@ bool tpointerinput::KeyDown(int key, const tshiftstate& s) {
             d.FitAndCompose();
             return true;
         case Qt::Key_D:
-            Settings.AdaptAndCenter = !Settings.AdaptAndCenter;
+            program_.settings.AdaptAndCenter = !program_.settings.AdaptAndCenter;
             d.FitAndCompose();
             return true;
         case Qt::Key_I:
@@ -165,15 +161,15 @@ bool tpointerinput::KeyDown(int key, const tshiftstate& s) {
         }
     }
 
-    if (key == MontageKey) Run(tdisplaycommand::ToggleMontage);
-    const int dir = Settings.ScrollDir;
+    if (key == program_.montageKey) Run(tdisplaycommand::ToggleMontage);
+    const int dir = program_.settings.ScrollDir;
     double sx = d.ScrollX, sy = d.ScrollY;
     switch (key) {
     case Qt::Key_Escape:
-        gBusy = false;
+        program_.busy = false;
         ZoomFollow = true;
         // The automatic window without a ratio.
-        WinRatioW = WinRatioH = 0;
+        program_.ratioW = program_.ratioH = 0;
         Run(tdisplaycommand::AutoWindow);
         Run(tdisplaycommand::ArrangeDefault);
         d.FitAndCompose();
@@ -228,7 +224,7 @@ bool tpointerinput::KeyDown(int key, const tshiftstate& s) {
         return false;
     case Qt::Key_F2:
         // A toggle key set to F2 has switched the window already.
-        if (MontageKey != Qt::Key_F2) Run(tdisplaycommand::ToggleMontage);
+        if (program_.montageKey != Qt::Key_F2) Run(tdisplaycommand::ToggleMontage);
         return false;
     case Qt::Key_F3:
         Run(tdisplaycommand::ToggleDisplay);

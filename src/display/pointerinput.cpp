@@ -3,7 +3,6 @@
 // hover cursors.
 #include "display/pointerinput.h"
 
-#include "core/runflags.h"
 #include "core/settings.h"
 #include "display/alignsteps.h"
 
@@ -32,7 +31,7 @@ tviewslot& tpointerinput::OtherSlot(const timg* view) {
 }
 
 bool tpointerinput::RatioActive() const {
-    return WinRatioW != 0 || WinRatioH != 0;
+    return program_.ratioW != 0 || program_.ratioH != 0;
 }
 
 void tpointerinput::SetCursor(tcursorshape shape) {
@@ -55,8 +54,8 @@ void tpointerinput::FrameMove() {
 void tpointerinput::MouseDown(tmousebutton button, const tshiftstate& s, double x, double y) {
     if (display_.Zoom == 0) display_.Zoom = 1;
     const bool left = button == tmousebutton::Left, right = button == tmousebutton::Right;
-    const bool place = Settings.MouseSwap ? left : right;
-    const bool navigate = Settings.MouseSwap ? right : left;
+    const bool place = program_.settings.MouseSwap ? left : right;
+    const bool navigate = program_.settings.MouseSwap ? right : left;
     Placing = Dragging = FrameDrawing = false;
 
     double rx = 0, ry = 0;
@@ -95,20 +94,20 @@ void tpointerinput::MouseDown(tmousebutton button, const tshiftstate& s, double 
             display_.ZoomInStep();
     }
     if (!place) return;
-    if (Settings.MouseTool == kFrameTool)
+    if (program_.settings.MouseTool == kFrameTool)
         FramePress(slot, rx, ry);
     else
         PointPress(s, slot, rx, ry);
 }
 
 void tpointerinput::ChoosePoint(const tviewslot& slot, double x, double y) {
-    if (CurPoint != 0 || Settings.MaxPtsIndex == 0 || PointsLocked) {
+    if (program_.curPoint != 0 || program_.settings.MaxPtsIndex == 0 || program_.pointsLocked) {
         if (!slot.img) return;
         const timg& v = *slot.img;
         for (int i = 1; i <= 9; ++i) {
-            if (!PointShown(i, Settings.MouseTool) || !v.pt[i].d) continue;
+            if (!PointShown(i, program_.settings.MouseTool) || !v.pt[i].d) continue;
             if (!Near(display_.PictureToScreen(slot, v.pt[i].x, v.pt[i].y), x, y)) continue;
-            CurPoint = i;
+            program_.curPoint = i;
             const int tab = Hooks.ActiveTab ? Hooks.ActiveTab() : TabLoad;
             if (i <= 4 && tab == TabLoad && Hooks.SetActiveTab) Hooks.SetActiveTab(TabPoint);
             if (Hooks.SelectPair) Hooks.SelectPair(i);
@@ -122,20 +121,20 @@ void tpointerinput::ChoosePoint(const tviewslot& slot, double x, double y) {
     case TabPoint:
     case TabOrient:
     case TabHand:
-        CurPoint = 1;
+        program_.curPoint = 1;
         break;
     case TabGeometry:
-        CurPoint = 7;
+        program_.curPoint = 7;
         break;
     case TabWindow:
-        CurPoint = 9;
+        program_.curPoint = 9;
         break;
     default:
         if (Hooks.SetActiveTab) Hooks.SetActiveTab(TabPoint);
-        CurPoint = 1;
+        program_.curPoint = 1;
         break;
     }
-    if (Hooks.SelectPair) Hooks.SelectPair(CurPoint);
+    if (Hooks.SelectPair) Hooks.SelectPair(program_.curPoint);
 }
 
 void tpointerinput::MoveCentre(const tviewslot& slot, double rx, double ry, tpointd P) {
@@ -159,7 +158,7 @@ void tpointerinput::MoveCentre(const tviewslot& slot, double rx, double ry, tpoi
 }
 
 void tpointerinput::PlaceAt(const tviewslot& slot, double rx, double ry, bool lineStart) {
-    if (!slot.img || CurPoint < 0 || CurPoint >= kPointCount) return;
+    if (!slot.img || program_.curPoint < 0 || program_.curPoint >= kPointCount) return;
     timg& v = *slot.img;
     const tpointd P = display_.RelativeToPicture(slot, rx, ry);
     if (lineStart) {
@@ -167,22 +166,22 @@ void tpointerinput::PlaceAt(const tviewslot& slot, double rx, double ry, bool li
         if (!v.pt[PtOrient2].d) v.PlacePoint(PtOrient2, P.x, P.y);
         return;
     }
-    v.PlacePoint(CurPoint, P.x, P.y);
-    if (CurPoint == PtStereo0) MoveCentre(slot, rx, ry, P);
+    v.PlacePoint(program_.curPoint, P.x, P.y);
+    if (program_.curPoint == PtStereo0) MoveCentre(slot, rx, ry, P);
 }
 
 void tpointerinput::PointPress(const tshiftstate& s, tviewslot slot, double rx, double ry) {
     Placing = true;
     ChoosePoint(slot, slot.Area.left + rx, slot.Area.top + ry);
-    const bool lineStart =
-        (CurPoint == PtOrient1 || CurPoint == PtOrient2) && slot.img && !slot.img->pt[PtOrient1].d;
+    const bool lineStart = (program_.curPoint == PtOrient1 || program_.curPoint == PtOrient2) &&
+                           slot.img && !slot.img->pt[PtOrient1].d;
     PlaceAt(slot, rx, ry, lineStart);
     if (s.ctrl) PlaceAt(OtherSlot(slot.img), rx, ry, lineStart);
     if (lineStart) {
         // The drag that follows draws the line from its first point.
-        CurPoint = PtOrient2;
+        program_.curPoint = PtOrient2;
         if (Hooks.ShowSelectedPair) Hooks.ShowSelectedPair();
-    } else if ((CurPoint == 9 || CurPoint == 10) && Hooks.ShowShiftInfo) {
+    } else if ((program_.curPoint == 9 || program_.curPoint == 10) && Hooks.ShowShiftInfo) {
         Hooks.ShowShiftInfo();
     }
     Repaint();
@@ -195,8 +194,10 @@ void tpointerinput::PointDrag(const tshiftstate& s, double x, double y) {
     double rx = 0, ry = 0;
     const tviewslot slot = display_.SlotAt(x, y, rx, ry);
     const tviewslot& cur = display_.GetCurrent();
-    if (!slot.img || slot.img != cur.img || CurPoint < 0 || CurPoint >= kPointCount) return;
-    if (!slot.img->pt[CurPoint].d) return;
+    if (!slot.img || slot.img != cur.img || program_.curPoint < 0 ||
+        program_.curPoint >= kPointCount)
+        return;
+    if (!slot.img->pt[program_.curPoint].d) return;
     PlaceAt(slot, rx, ry, false);
     if (s.ctrl) PlaceAt(OtherSlot(slot.img), rx, ry, false);
     Repaint();
@@ -208,7 +209,7 @@ void tpointerinput::Navigate(double x, double y, bool release) {
     if (release) {
         d.ShowScroll(d.ScrollY + dy, d.ScrollX + dx);
     } else {
-        if (Settings.ScrollSpeed) return;
+        if (program_.settings.ScrollSpeed) return;
         DragStartX = x;
         DragStartY = y;
     }
@@ -219,13 +220,13 @@ void tpointerinput::Navigate(double x, double y, bool release) {
 void tpointerinput::MouseMove(const tshiftstate& s, double x, double y) {
     if (display_.Zoom == 0) display_.Zoom = 1;
     if (s.doubleClick) return;
-    const bool place = Settings.MouseSwap ? s.left : s.right;
-    const bool navigate = Settings.MouseSwap ? s.right : s.left;
+    const bool place = program_.settings.MouseSwap ? s.left : s.right;
+    const bool navigate = program_.settings.MouseSwap ? s.right : s.left;
     if (FirstMove) {
         Repaint();
         FirstMove = false;
     } else {
-        if (place && Placing && Settings.MouseTool != kFrameTool) PointDrag(s, x, y);
+        if (place && Placing && program_.settings.MouseTool != kFrameTool) PointDrag(s, x, y);
         if (place && FrameDrawing)
             FrameDrag(x - display_.FrameSlot.Area.left, y - display_.FrameSlot.Area.top);
         if (navigate && Dragging && !FrameDrawing) Navigate(x, y, false);
@@ -245,7 +246,7 @@ void tpointerinput::Hover(const tshiftstate& s, double x, double y) {
         FrameHandle = 0;
         tcursorshape shape = tcursorshape::Default;
         const timg* v = slot.img;
-        if (v && v->mancropd && Settings.MouseTool == kFrameTool) {
+        if (v && v->mancropd && program_.settings.MouseTool == kFrameTool) {
             const double z = display_.Zoom;
             const tpointd f = display_.PictureToScreen(slot, v->mancropl, v->mancropt);
             const double w = v->mancropw / z, h = v->mancroph / z;
@@ -279,7 +280,7 @@ void tpointerinput::Hover(const tshiftstate& s, double x, double y) {
             }
         } else if (v) {
             for (int i = 1; i <= 9; ++i) {
-                if (!PointShown(i, Settings.MouseTool) || !v->pt[i].d) continue;
+                if (!PointShown(i, program_.settings.MouseTool) || !v->pt[i].d) continue;
                 if (Near(display_.PictureToScreen(slot, v->pt[i].x, v->pt[i].y), x, y)) {
                     shape = tcursorshape::Hand;
                     break;
@@ -315,17 +316,18 @@ void tpointerinput::MoveCurrentPoint(double dy, double dx, bool both) {
     const auto place = [this](timg& v, double x, double y) {
         if (Hooks.PlaceCurrentPoint) {
             Hooks.PlaceCurrentPoint(v, x, y);
-        } else if (CurPoint >= 0 && CurPoint < kPointCount) {
-            v.PlacePoint(CurPoint, x, y);
-            display_.ShowPointIcon(CurPoint);
+        } else if (program_.curPoint >= 0 && program_.curPoint < kPointCount) {
+            v.PlacePoint(program_.curPoint, x, y);
+            display_.ShowPointIcon(program_.curPoint);
         }
     };
     const tviewslot cur = display_.GetCurrent();
     if (!cur.img) return;
-    MovePoint(*cur.img, CurPoint, dy, dx, place);
+    MovePoint(*cur.img, program_.curPoint, dy, dx, place);
     if (both) {
         tviewslot& other = OtherSlot(cur.img);
-        if (other.img && other.img != cur.img) MovePoint(*other.img, CurPoint, dy, dx, place);
+        if (other.img && other.img != cur.img)
+            MovePoint(*other.img, program_.curPoint, dy, dx, place);
     }
 }
 
@@ -342,7 +344,7 @@ void tpointerinput::MouseWheel(int delta, const tshiftstate& s) {
         dx = delta > 0 ? 0.25 : -0.25;
     else
         dy = delta > 0 ? -0.25 : 0.25;
-    MoveCurrentPoint(dy, dx, s.ctrl && Settings.VisionMode > 3);
+    MoveCurrentPoint(dy, dx, s.ctrl && program_.settings.VisionMode > 3);
     display_.Compose();
     display_.UpdateMagnifier();
 }

@@ -5,6 +5,8 @@
 
 #include "display/displaystate.h"
 
+#include <Qt>
+
 #include <functional>
 
 // The cursor the display window shows over its drawing surface.
@@ -59,8 +61,8 @@ struct tshiftstate {
 struct tpointerhooks {
     std::function<void(int index)> SelectPair;
     std::function<void()> AdvanceAfterPair;
-    // Places point CurPoint of the view; empty: placed here and the status
-    // icon refreshed.
+    // Places the point of the pair in hand in the view; empty: placed here
+    // and the status icon refreshed.
     std::function<void(timg& view, double x, double y)> PlaceCurrentPoint;
     std::function<void()> ShowSelectedPair;
     std::function<void()> ShowShiftInfo;
@@ -76,17 +78,18 @@ struct tpointerhooks {
 // The key that shows or hides the Montage window (the key next to the left
 // Shift on European keyboards at start; not saved), and the request to take
 // the next key as that key.
-extern int MontageKey;
-extern bool DefKeyF2;
+inline int MontageKey = Qt::Key_Less; // "<>"
+inline bool DefKeyF2 = false;
 
 // Moves point `index` of the view by (dx, dy) in screen directions, whatever
-// the view's rotation, storing it through `place` (point CurPoint).
+// the view's rotation, storing it through `place`.
 void MovePoint(timg& view, int index, double dy, double dx,
                const std::function<void(timg&, double, double)>& place);
 
 class tpointerinput {
 public:
-    explicit tpointerinput(tdisplaystate& display) : display_(display) {}
+    // The keys and the pointer read and write the display's program state.
+    explicit tpointerinput(tdisplaystate& display) : display_(display), program_(display.Program) {}
 
     tpointerhooks Hooks;
 
@@ -144,4 +147,5 @@ private:
     bool RatioActive() const;
 
     tdisplaystate& display_;
+    const tdisplayprogram& program_;
 };

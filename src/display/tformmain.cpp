@@ -173,9 +173,15 @@ QIcon CentreButtonIcon() {
     return QIcon(pm);
 }
 
+// The program's own state, which the display window's display reads and writes.
+tdisplayprogram ProgramState() {
+    return {Settings, WinRatioW,    WinRatioH,  gStarted,   gBusy,
+            CurPoint, PointsLocked, TranspMode, MontageKey, DefKeyF2};
+}
+
 } // namespace
 
-TFormMain::TFormMain() : QWidget(nullptr, Qt::Window), Display(Pair) {
+TFormMain::TFormMain() : QWidget(nullptr, Qt::Window), Display(Pair, ProgramState()) {
     setObjectName(QStringLiteral("FormMain"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);

@@ -285,20 +285,6 @@ const std::vector<tglobal>& ProgramWideState() {
 using tstillnaming = std::map<std::string, std::set<std::string>>;
 const tstillnaming& StillNaming() {
     static const tstillnaming s{
-        // The display's state, composition, zoom and pointer: the display
-        // window's own state, read where the window reacts to its events.
-        {"display/displaycompose.cpp", {"Settings", "gStarted", "CurPoint", "TranspMode"}},
-        {"display/displaystate.cpp",
-         {"Settings", "WinRatioW", "WinRatioH", "gStarted", "gBusy", "CurPoint", "PointsLocked"}},
-        {"display/displaystate.h", {"CurPoint"}},
-        {"display/displaystatus.cpp", {"Settings", "gStarted", "CurPoint"}},
-        {"display/displayzoom.cpp", {"Settings", "WinRatioW", "WinRatioH"}},
-        {"display/framedrag.cpp", {"WinRatioW", "WinRatioH", "CurPoint"}},
-        {"display/keytable.cpp",
-         {"Settings", "WinRatioW", "WinRatioH", "gBusy", "CurPoint", "MontageKey", "DefKeyF2"}},
-        {"display/pointerinput.cpp",
-         {"Settings", "WinRatioW", "WinRatioH", "CurPoint", "PointsLocked"}},
-        {"display/pointerinput.h", {"CurPoint"}},
     };
     return s;
 }

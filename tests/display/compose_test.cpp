@@ -21,7 +21,7 @@ class Compose : public DisplayTest {
 protected:
     void SetUp() override {
         DisplayTest::SetUp();
-        Settings.Smoothing = false;
+        settings.Smoothing = false;
         Install(pair.ImgLeft, PatternPicture(300, 200, 1));
         Install(pair.ImgRight, PatternPicture(300, 200, 2));
     }
@@ -44,9 +44,9 @@ protected:
 };
 
 TEST_F(Compose, ParallelModeShowsEachViewShiftedAndScaledInItsArea) {
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, program);
     Surface(d, 1000, 600);
-    Settings.VisionMode = VisionParallel;
+    settings.VisionMode = VisionParallel;
     pair.ImgLeft.SetPos(-3, 7);
     pair.ImgRight.SetPos(12, -20);
     d.Zoom = 2;
@@ -63,9 +63,9 @@ TEST_F(Compose, ParallelModeShowsEachViewShiftedAndScaledInItsArea) {
 }
 
 TEST_F(Compose, CrossedModeAtRealSizeMatchesByHand) {
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, program);
     Surface(d, 1000, 600);
-    Settings.VisionMode = VisionCrossed;
+    settings.VisionMode = VisionCrossed;
     d.Compose();
     // Right view in the first area, left view in the second, from their origins.
     EXPECT_EQ(d.BmpWork.pixel(5 + 17, 5 + 9) & 0xFFFFFF, PatternPixel(17, 9, 2) & 0xFFFFFF);
@@ -75,9 +75,9 @@ TEST_F(Compose, CrossedModeAtRealSizeMatchesByHand) {
 }
 
 TEST_F(Compose, AnaglyphTakesRedFromTheLeftViewAndGreenBlueFromTheRight) {
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, program);
     Surface(d, 500, 400);
-    Settings.VisionMode = VisionAnaglyph;
+    settings.VisionMode = VisionAnaglyph;
     pair.ImgRight.SetPos(6, 15);
     d.Compose();
     QImage want = Blank(d);
@@ -94,13 +94,13 @@ TEST_F(Compose, AnaglyphTakesRedFromTheLeftViewAndGreenBlueFromTheRight) {
 }
 
 TEST_F(Compose, SmoothedAnaglyphOfFlatViewsKeepsTheirColours) {
-    Settings.Smoothing = true;
+    settings.Smoothing = true;
     Install(pair.ImgLeft, FlatPicture(200, 100, 0xFF336699));
     Install(pair.ImgRight, FlatPicture(200, 100, 0xFF99CC33));
     pair.ImgRight.SetPos(0, 10);
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, program);
     Surface(d, 400, 300);
-    Settings.VisionMode = VisionAnaglyph;
+    settings.VisionMode = VisionAnaglyph;
     d.Compose();
     QImage want = Blank(d);
     Ref(want, d, d.Slot1, 0xFF0000, 0x00FFFF, RefOp::Scale, 256, 256);
@@ -112,14 +112,14 @@ TEST_F(Compose, SmoothedAnaglyphOfFlatViewsKeepsTheirColours) {
 }
 
 TEST_F(Compose, AnaglyphModeFollowsTheGreyMethod) {
-    Settings.Smoothing = true;
+    settings.Smoothing = true;
     Install(pair.ImgLeft, FlatPicture(200, 100, 0xFF336699));
     Install(pair.ImgRight, FlatPicture(200, 100, 0xFF99CC33));
     pair.ImgRight.SetPos(0, 10);
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, program);
     Surface(d, 400, 300);
-    Settings.VisionMode = VisionAnaglyph;
-    Settings.AnaglyphMethod = 2;
+    settings.VisionMode = VisionAnaglyph;
+    settings.AnaglyphMethod = 2;
     d.Compose();
     // Y(0x33, 0x66, 0x99) = 15.249 + 59.874 + 17.442 = 92.565 -> 93 (0x5D);
     // Y(0x99, 0xCC, 0x33) = 45.747 + 119.748 + 5.814 = 171.309 -> 171 (0xAB).
@@ -132,9 +132,9 @@ TEST_F(Compose, AnaglyphModeFollowsTheGreyMethod) {
 }
 
 TEST_F(Compose, TransparencyWithARedMaskBlendsRedLeftAndGreenBlueRight) {
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, program);
     Surface(d, 500, 400);
-    Settings.VisionMode = VisionTransparency;
+    settings.VisionMode = VisionTransparency;
     d.SetColorMask(0xFF0000);
     pair.ImgRight.SetPos(0, 15);
     d.Compose();
@@ -150,9 +150,9 @@ TEST_F(Compose, TransparencyWithARedMaskBlendsRedLeftAndGreenBlueRight) {
 }
 
 TEST_F(Compose, TransparencyWithAllChannelsAddsTheWeightedViews) {
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, program);
     Surface(d, 500, 400);
-    Settings.VisionMode = VisionTransparency;
+    settings.VisionMode = VisionTransparency;
     d.Transp1 = 200;
     d.Transp2 = 100;
     d.Compose();
@@ -163,9 +163,9 @@ TEST_F(Compose, TransparencyWithAllChannelsAddsTheWeightedViews) {
 }
 
 TEST_F(Compose, AlternatingModeShowsOneViewThenTheOther) {
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, program);
     Surface(d, 400, 300);
-    Settings.VisionMode = VisionAlternating;
+    settings.VisionMode = VisionAlternating;
     d.AltPhase = 128; // as the alternation starts with the default weight
     const unsigned left = PatternPixel(30, 20, 1) & 0xFFFFFF;
     const unsigned right = PatternPixel(30, 20, 2) & 0xFFFFFF;
@@ -178,9 +178,9 @@ TEST_F(Compose, AlternatingModeShowsOneViewThenTheOther) {
 }
 
 TEST_F(Compose, CropBlackensOutsideTheFrameWithoutMovingThePicture) {
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, program);
     Surface(d, 1000, 600);
-    Settings.VisionMode = VisionParallel;
+    settings.VisionMode = VisionParallel;
     pair.ImgRight.SetPos(8, 20);
     d.Compose();
     const QImage whole = d.BmpWork.copy();
@@ -199,10 +199,10 @@ TEST_F(Compose, CropBlackensOutsideTheFrameWithoutMovingThePicture) {
 }
 
 TEST_F(Compose, FocusFrameMarksTheCurrentViewMagentaLeftGreenRight) {
-    gStarted = true;
-    tdisplaystate d(pair);
+    started = true;
+    tdisplaystate d(pair, program);
     Surface(d, 1000, 600);
-    Settings.VisionMode = VisionParallel;
+    settings.VisionMode = VisionParallel;
     d.UpdateLayout();
     d.SetCurrent(d.Slot1);
     d.Compose();
@@ -214,23 +214,23 @@ TEST_F(Compose, FocusFrameMarksTheCurrentViewMagentaLeftGreenRight) {
     d.Compose();
     EXPECT_EQ(d.BmpWork.pixel(b.right + 1, b.top + 40) & 0xFFFFFF, 0x00FF00u);
     EXPECT_EQ(d.BmpWork.pixel(a.left - 1, a.top + 40) & 0xFFFFFF, 0u);
-    Settings.VisuCurrent = true;
+    settings.VisuCurrent = true;
     d.Compose();
     EXPECT_EQ(d.BmpWork.pixel(b.right + 1, b.top + 40) & 0xFFFFFF, 0u);
 }
 
 TEST_F(Compose, EmptyViewLeavesItsSlotBlack) {
     pair.ImgRight.bitmap = QImage();
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, program);
     Surface(d, 1000, 600);
-    Settings.VisionMode = VisionParallel;
+    settings.VisionMode = VisionParallel;
     d.Compose();
     EXPECT_NE(d.BmpWork.pixel(10, 10) & 0xFFFFFF, 0u);
     EXPECT_EQ(d.BmpWork.pixel(510, 10) & 0xFFFFFF, 0u);
 }
 
 TEST_F(Compose, RepeatedComposeShowsTheSamePicture) {
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, program);
     Surface(d, 400, 300);
     d.Compose();
     const QImage first = d.BmpWork.copy();

@@ -1,5 +1,6 @@
-// Shared set-up of the display tests: fresh settings and run flags, views
-// with a recognisable pattern, and a surface of a chosen size.
+// Shared set-up of the display tests: program state of the test's own or the
+// program's reset, views with a recognisable pattern, and a surface of a
+// chosen size.
 #pragma once
 
 #include "core/runflags.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <Qt>
 
 // A pixel no two nearby positions share, so a shifted picture shows.
 inline unsigned PatternPixel(int x, int y, int salt) {
@@ -40,7 +42,30 @@ inline void Install(timg& v, const QImage& picture) {
     v.Reset();
 }
 
+// A display under test with program state of its own: fresh settings, no
+// window ratio, the run flags down, pair 0 unlocked, the Montage key "<>".
 class DisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override { settings.VisuCurrent = false; }
+    // A drawing surface of W x H pixels with the status bar shown.
+    static void Surface(tdisplaystate& d, int W, int H) { d.SetClientSize(W + 7, H + 7 + 20); }
+
+    tsettings settings;
+    int ratioW = 0, ratioH = 0;
+    bool started = false, busy = false;
+    int curPoint = 0;
+    bool pointsLocked = false;
+    int transpMode = 0;
+    int montageKey = Qt::Key_Less;
+    bool defKeyF2 = false;
+    const tdisplayprogram program{settings, ratioW,       ratioH,     started,    busy,
+                                  curPoint, pointsLocked, transpMode, montageKey, defKeyF2};
+    tviewpair pair;
+};
+
+// The display window itself over the program's own state, fresh before and
+// after each test.
+class DisplayWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Settings = tsettings();
@@ -58,8 +83,4 @@ protected:
         gBusy = false;
         WinRatioW = WinRatioH = 0;
     }
-    // A drawing surface of W x H pixels with the status bar shown.
-    static void Surface(tdisplaystate& d, int W, int H) { d.SetClientSize(W + 7, H + 7 + 20); }
-
-    tviewpair pair;
 };

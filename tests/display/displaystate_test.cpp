@@ -22,9 +22,9 @@ void ExpectRect(const tscreenrect& got, const tscreenrect& want) {
 using Layout = DisplayTest;
 
 TEST_F(Layout, ParallelSurfaceOf1000x600SharesOneColumnBetweenTheAreas) {
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, program);
     Surface(d, 1000, 600);
-    Settings.VisionMode = VisionParallel;
+    settings.VisionMode = VisionParallel;
     d.UpdateLayout();
     ExpectRect(d.RectDraw, R(0, 0, 999, 599));
     ExpectRect(d.Slot1.Area, R(5, 5, 499, 594));
@@ -35,47 +35,47 @@ TEST_F(Layout, ParallelSurfaceOf1000x600SharesOneColumnBetweenTheAreas) {
 }
 
 TEST_F(Layout, CrossedAndOverUnderPutTheRightViewFirst) {
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, program);
     Surface(d, 1000, 600);
-    Settings.VisionMode = VisionCrossed;
+    settings.VisionMode = VisionCrossed;
     d.UpdateLayout();
     EXPECT_EQ(d.Slot1.img, &pair.ImgRight);
-    Settings.VisionMode = VisionOverUnder;
+    settings.VisionMode = VisionOverUnder;
     d.UpdateLayout();
     EXPECT_EQ(d.Slot1.img, &pair.ImgRight);
     // h = half(600 + 1) - 5 = 295
     ExpectRect(d.Slot1.Area, R(5, 5, 994, 299));
     ExpectRect(d.Slot2.Area, R(5, 299, 994, 593));
-    Settings.VisionMode = 12; // unknown modes lie side by side, right view first
+    settings.VisionMode = 12; // unknown modes lie side by side, right view first
     d.UpdateLayout();
     EXPECT_EQ(d.Slot1.img, &pair.ImgRight);
     ExpectRect(d.Slot2.Area, R(499, 5, 993, 594));
 }
 
 TEST_F(Layout, OverlaidModesShareTheWholeSurfaceWithTheirMasks) {
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, program);
     Surface(d, 1000, 600);
-    Settings.VisionMode = VisionAnaglyph;
+    settings.VisionMode = VisionAnaglyph;
     d.UpdateLayout();
     ExpectRect(d.Slot1.Area, R(5, 5, 994, 594));
     ExpectRect(d.Slot2.Area, d.Slot1.Area);
     EXPECT_EQ(d.MaskLeft, 0xFF0000);
     EXPECT_EQ(d.MaskRight, 0x00FFFF);
 
-    Settings.VisionMode = VisionTransparency;
+    settings.VisionMode = VisionTransparency;
     d.SetColorMask(0xFF0000);
     d.UpdateLayout();
     EXPECT_EQ(d.MaskLeft, 0xFF0000);
     EXPECT_EQ(d.MaskRight, 0x00FFFF);
     d.SetColorMask(0x00FF00);
-    Settings.VisionMode = VisionAlternating;
+    settings.VisionMode = VisionAlternating;
     d.UpdateLayout();
     EXPECT_EQ(d.MaskLeft, 0x00FF00);
     EXPECT_EQ(d.MaskRight, 0xFF00FF);
 }
 
 TEST_F(Layout, FullScreenUsesTheWholeClientAndHiddenStatusBarGivesItsRows) {
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, program);
     d.SetClientSize(1007, 627);
     d.StatusBarVisible = false;
     d.LayoutViews();
@@ -86,19 +86,19 @@ TEST_F(Layout, FullScreenUsesTheWholeClientAndHiddenStatusBarGivesItsRows) {
 }
 
 TEST_F(Layout, NegativeViewGapMovesTheAreasApart) {
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, program);
     Surface(d, 1000, 600);
-    Settings.VisionMode = VisionParallel;
+    settings.VisionMode = VisionParallel;
     d.SetViewGap(-6); // even: stays -6, MarginX = |-6 - 5| = 11
     EXPECT_EQ(d.MarginX, 11);
-    EXPECT_EQ(Settings.OpenSepar, 4);
+    EXPECT_EQ(settings.OpenSepar, 4);
     d.UpdateLayout();
     // w = half(1001) - 11 = 489
     ExpectRect(d.Slot1.Area, R(11, 5, 499, 594));
     ExpectRect(d.Slot2.Area, R(499, 5, 987, 594));
     d.SetViewGap(7); // odd: raised to 8; OpenSepar = 13 rounded down to even
     EXPECT_EQ(d.MarginX, 5);
-    EXPECT_EQ(Settings.OpenSepar, 12);
+    EXPECT_EQ(settings.OpenSepar, 12);
 }
 
 // Counts how often the layout asks the user for the band width.
@@ -123,28 +123,28 @@ private:
 TEST_F(Layout, AskAlwaysOpensTheSeparationDialogAtEachSideBySideOrOverUnderLayout) {
     CountingSeparationDialog dialog;
     SetSeparationDialog(&dialog);
-    Settings.ExtractOption = 0;
-    tdisplaystate d(pair);
+    settings.ExtractOption = 0;
+    tdisplaystate d(pair, program);
     Install(pair.ImgLeft, FlatPicture(64, 32, 0xFF808080));
     Surface(d, 1000, 600);
-    Settings.VisionMode = VisionParallel;
+    settings.VisionMode = VisionParallel;
     d.UpdateLayout();
     d.UpdateLayout();
     EXPECT_EQ(dialog.asked, 2);
-    Settings.VisionMode = VisionOverUnder;
+    settings.VisionMode = VisionOverUnder;
     d.UpdateLayout();
     EXPECT_EQ(dialog.asked, 3);
-    Settings.VisionMode = VisionAnaglyph;
+    settings.VisionMode = VisionAnaglyph;
     d.UpdateLayout();
     EXPECT_EQ(dialog.asked, 3);
     SetSeparationDialog(nullptr);
 }
 
 TEST_F(Layout, SeparationWidthOpensAGapBetweenTheAreas) {
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, program);
     d.Hooks.SeparationWidth = [](const QImage&, int) { return 20; };
     Surface(d, 1000, 600);
-    Settings.VisionMode = VisionParallel;
+    settings.VisionMode = VisionParallel;
     d.UpdateLayout();
     // w = half(1000 - 20 + 1) - 5 = 485
     ExpectRect(d.Slot1.Area, R(5, 5, 489, 594));
@@ -154,12 +154,12 @@ TEST_F(Layout, SeparationWidthOpensAGapBetweenTheAreas) {
 using Crop = DisplayTest;
 
 TEST_F(Crop, CommonFrameOfTwoViewsShiftedBy20Is780Wide) {
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, program);
     Install(pair.ImgLeft, FlatPicture(800, 600, 0xFF102030));
     Install(pair.ImgRight, FlatPicture(800, 600, 0xFF102030));
     pair.ImgRight.posx = 20;
     Surface(d, 2000, 700);
-    Settings.VisionMode = VisionParallel;
+    settings.VisionMode = VisionParallel;
     d.CropOn = true;
     d.UpdateLayout();
     for (const tviewslot* s : {&d.Slot1, &d.Slot2}) {
@@ -174,13 +174,13 @@ TEST_F(Crop, CommonFrameOfTwoViewsShiftedBy20Is780Wide) {
 }
 
 TEST_F(Crop, FourByThreeRatioCutsA1000x700IntersectionTo932x699) {
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, program);
     Install(pair.ImgLeft, FlatPicture(1000, 700, 0xFF102030));
     Install(pair.ImgRight, FlatPicture(1000, 700, 0xFF102030));
     Surface(d, 2100, 720);
-    Settings.VisionMode = VisionParallel;
-    WinRatioW = 4;
-    WinRatioH = 3;
+    settings.VisionMode = VisionParallel;
+    ratioW = 4;
+    ratioH = 3;
     d.CropOn = true;
     d.UpdateLayout();
     EXPECT_EQ(d.Slot1.CropRect.Width(), 932);
@@ -189,7 +189,7 @@ TEST_F(Crop, FourByThreeRatioCutsA1000x700IntersectionTo932x699) {
 }
 
 TEST_F(Crop, WithOneEmptyViewTheSlotsAreDrawnWhole) {
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, program);
     Install(pair.ImgLeft, FlatPicture(800, 600, 0xFF102030));
     Surface(d, 2000, 700);
     d.CropOn = true;
@@ -199,7 +199,7 @@ TEST_F(Crop, WithOneEmptyViewTheSlotsAreDrawnWhole) {
 }
 
 TEST_F(Crop, ManualFramePartlyLeftOfTheAreaStartsAtTheAreaWithoutMovingThePicture) {
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, program);
     for (timg* v : {&pair.ImgLeft, &pair.ImgRight}) {
         Install(*v, FlatPicture(400, 300, 0xFF102030));
         v->mancropd = true;
@@ -209,8 +209,8 @@ TEST_F(Crop, ManualFramePartlyLeftOfTheAreaStartsAtTheAreaWithoutMovingThePictur
         v->mancroph = 100;
     }
     Surface(d, 1000, 600);
-    Settings.VisionMode = VisionParallel;
-    Settings.CropIndex = 2;
+    settings.VisionMode = VisionParallel;
+    settings.CropIndex = 2;
     d.Zoom = 2;
     d.ScrollX = 0;
     d.CropOn = true;
@@ -226,7 +226,7 @@ TEST_F(Crop, ManualFramePartlyLeftOfTheAreaStartsAtTheAreaWithoutMovingThePictur
 }
 
 TEST_F(Crop, HostileManualFrameValuesStayInsideTheArea) {
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, program);
     for (timg* v : {&pair.ImgLeft, &pair.ImgRight}) {
         Install(*v, FlatPicture(400, 300, 0xFF102030));
         v->mancropd = true;
@@ -236,8 +236,8 @@ TEST_F(Crop, HostileManualFrameValuesStayInsideTheArea) {
         v->mancroph = 1e308;
     }
     Surface(d, 1000, 600);
-    Settings.VisionMode = VisionParallel;
-    Settings.CropIndex = 2;
+    settings.VisionMode = VisionParallel;
+    settings.CropIndex = 2;
     d.CropOn = true;
     d.Compose();
     for (const tviewslot* s : {&d.Slot1, &d.Slot2}) {
@@ -253,11 +253,11 @@ TEST_F(Crop, HostileManualFrameValuesStayInsideTheArea) {
 using Coordinates = DisplayTest;
 
 TEST_F(Coordinates, ScreenToPictureUndoesPictureToScreenForATurnedShiftedView) {
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, program);
     Install(pair.ImgLeft, FlatPicture(400, 300, 0xFF102030));
     Install(pair.ImgRight, FlatPicture(400, 300, 0xFF102030));
     Surface(d, 1000, 600);
-    Settings.VisionMode = VisionParallel;
+    settings.VisionMode = VisionParallel;
     d.UpdateLayout();
     timg& v = pair.ImgRight;
     v.SetRotation(0.4, 120, 150);
@@ -272,10 +272,10 @@ TEST_F(Coordinates, ScreenToPictureUndoesPictureToScreenForATurnedShiftedView) {
 }
 
 TEST_F(Coordinates, PositiveAngleTurnsThePictureCounterClockwise) {
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, program);
     Install(pair.ImgLeft, FlatPicture(400, 300, 0xFF102030));
     Surface(d, 1000, 600);
-    Settings.VisionMode = VisionParallel;
+    settings.VisionMode = VisionParallel;
     d.UpdateLayout();
     pair.ImgLeft.SetRotation(M_PI / 2, 0, 0);
     // A point to the right of the centre goes up on the screen.
@@ -285,31 +285,31 @@ TEST_F(Coordinates, PositiveAngleTurnsThePictureCounterClockwise) {
 }
 
 TEST_F(Coordinates, SlotUnderThePointerFollowsTheMode) {
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, program);
     Surface(d, 1000, 600);
-    Settings.VisionMode = VisionParallel;
+    settings.VisionMode = VisionParallel;
     d.UpdateLayout();
     double rx, ry;
     EXPECT_EQ(&d.SlotAt(498, 10, rx, ry), &d.Slot1);
     EXPECT_EQ(&d.SlotAt(499, 10, rx, ry), &d.Slot2);
     EXPECT_EQ(rx, 0);
     EXPECT_EQ(ry, 5);
-    Settings.VisionMode = VisionOverUnder;
+    settings.VisionMode = VisionOverUnder;
     d.UpdateLayout();
     EXPECT_EQ(&d.SlotAt(10, 299, rx, ry), &d.Slot2);
-    Settings.VisionMode = VisionAnaglyph;
+    settings.VisionMode = VisionAnaglyph;
     d.UpdateLayout();
     d.SetCurrent(d.Slot2);
     EXPECT_EQ(d.SlotAt(10, 10, rx, ry).img, &pair.ImgRight);
 }
 
 TEST_F(Coordinates, CurrentViewStaysTheSameViewWhenTheLayoutMovesIt) {
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, program);
     Surface(d, 1000, 600);
-    Settings.VisionMode = VisionParallel;
+    settings.VisionMode = VisionParallel;
     d.UpdateLayout();
     d.SetCurrent(d.Slot1); // the left view
-    Settings.VisionMode = VisionCrossed;
+    settings.VisionMode = VisionCrossed;
     d.UpdateLayout();
     const tviewslot& cur = d.GetCurrent();
     EXPECT_EQ(cur.img, &pair.ImgLeft);
@@ -319,7 +319,7 @@ TEST_F(Coordinates, CurrentViewStaysTheSameViewWhenTheLayoutMovesIt) {
 using Modes = DisplayTest;
 
 TEST_F(Modes, OverlaidModesSwitchSmoothingOffAndAlternatingStartsTheTimer) {
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, program);
     bool timer = false;
     bool released = false;
     d.Hooks.AlternationTimer = [&](bool run) { timer = run; };
@@ -327,23 +327,23 @@ TEST_F(Modes, OverlaidModesSwitchSmoothingOffAndAlternatingStartsTheTimer) {
     d.Hooks.SmoothingButtonDown = [] { return true; };
     d.Transp1 = 200;
     d.SetVisionMode(VisionAlternating);
-    EXPECT_EQ(Settings.VisionMode, VisionAlternating);
-    EXPECT_FALSE(Settings.Smoothing);
+    EXPECT_EQ(settings.VisionMode, VisionAlternating);
+    EXPECT_FALSE(settings.Smoothing);
     EXPECT_TRUE(released);
     EXPECT_TRUE(timer);
-    EXPECT_TRUE(gBusy);
+    EXPECT_TRUE(busy);
     EXPECT_EQ(d.AltPhase, 200);
     d.SetVisionMode(VisionParallel);
     EXPECT_FALSE(timer);
-    EXPECT_FALSE(gBusy);
-    EXPECT_TRUE(Settings.Smoothing); // from the Montage window's button
+    EXPECT_FALSE(busy);
+    EXPECT_TRUE(settings.Smoothing); // from the Montage window's button
     d.SetVisionMode(42);
-    EXPECT_EQ(Settings.VisionMode, VisionCrossed);
+    EXPECT_EQ(settings.VisionMode, VisionCrossed);
 }
 
 TEST_F(Modes, MagnifierFollowsThePlacedCurrentPointWhenShown) {
-    tdisplaystate d(pair);
-    Settings.VisionMode = VisionParallel;
+    tdisplaystate d(pair, program);
+    settings.VisionMode = VisionParallel;
     d.UpdateLayout();
     bool visible = false;
     const timg* shownView = nullptr;
@@ -354,7 +354,7 @@ TEST_F(Modes, MagnifierFollowsThePlacedCurrentPointWhenShown) {
         shownX = x;
     };
     d.SetCurrent(d.Slot2);
-    CurPoint = 2;
+    curPoint = 2;
     pair.ImgRight.PlacePoint(2, 33, 44);
     d.UpdateMagnifier();
     EXPECT_EQ(shownView, nullptr);
@@ -362,7 +362,7 @@ TEST_F(Modes, MagnifierFollowsThePlacedCurrentPointWhenShown) {
     d.UpdateMagnifier();
     EXPECT_EQ(shownView, &pair.ImgRight);
     EXPECT_EQ(shownX, 33);
-    CurPoint = 3; // not placed: nothing to show
+    curPoint = 3; // not placed: nothing to show
     shownView = nullptr;
     d.UpdateMagnifier();
     EXPECT_EQ(shownView, nullptr);
@@ -375,16 +375,16 @@ protected:
         Install(pair.ImgLeft, FlatPicture(400, 300, 0xFF102030));
         Install(pair.ImgRight, FlatPicture(400, 300, 0xFF102030));
         Surface(d, 1000, 600);
-        Settings.VisionMode = VisionParallel;
-        Settings.ShowGrid = true;
-        Settings.GridIndex = 1;
+        settings.VisionMode = VisionParallel;
+        settings.ShowGrid = true;
+        settings.GridIndex = 1;
     }
 };
 
 TEST_F(Marks, PlacedHomologousPointGetsArmsCircleAndCaption) {
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, program);
     ShowPointMarks(d);
-    Settings.MouseTool = 2;
+    settings.MouseTool = 2;
     d.UpdateLayout();
     pair.ImgLeft.PlacePoint(2, 100.7, 50.2);
     std::vector<tmark> marks;
@@ -407,7 +407,7 @@ TEST_F(Marks, PlacedHomologousPointGetsArmsCircleAndCaption) {
     EXPECT_EQ(marks[0].colour, 0xFFFFFFFFu);
 
     // "Lignes homologues": arms across the whole window.
-    Settings.GridIndex = 3;
+    settings.GridIndex = 3;
     d.BuildMarks(marks);
     EXPECT_EQ(marks[0].x1, 0);
     EXPECT_EQ(marks[1].x2, d.ClientWidth);
@@ -419,22 +419,22 @@ TEST_F(Marks, PlacedHomologousPointGetsArmsCircleAndCaption) {
     EXPECT_EQ(marks.size(), 6u);
     EXPECT_EQ(marks[0].colour, 0xFF000000u);
 
-    Settings.VisuCurrent = true;
+    settings.VisuCurrent = true;
     d.BuildMarks(marks);
     EXPECT_TRUE(marks.empty());
 }
 
 TEST_F(Marks, TheFourthHomologousPointIsDrawnAndNamedAfterTheOthers) {
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, program);
     ShowPointMarks(d);
     d.UpdateLayout();
     pair.ImgLeft.PlacePoint(PtStereo3, 100.7, 50.2);
     std::vector<tmark> marks;
     // The orientation tool shows C and the orientation line, not A3.
-    Settings.MouseTool = 4;
+    settings.MouseTool = 4;
     d.BuildMarks(marks);
     EXPECT_TRUE(marks.empty());
-    Settings.MouseTool = 2;
+    settings.MouseTool = 2;
     d.BuildMarks(marks);
     ASSERT_EQ(marks.size(), 6u);
     EXPECT_EQ(marks[4].x1, 105);
@@ -449,12 +449,12 @@ TEST_F(Marks, TheFourthHomologousPointIsDrawnAndNamedAfterTheOthers) {
 }
 
 TEST_F(Marks, GridLinesEvery50PixelsAndManualFrameInBothSlots) {
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, program);
     Surface(d, 1000, 600);
-    Settings.VisionMode = VisionParallel;
-    Settings.ShowGrid = true;
-    Settings.GridIndex = 2;
-    Settings.MouseTool = 0;
+    settings.VisionMode = VisionParallel;
+    settings.ShowGrid = true;
+    settings.GridIndex = 2;
+    settings.MouseTool = 0;
     d.UpdateLayout();
     std::vector<tmark> marks;
     d.BuildMarks(marks);
@@ -464,7 +464,7 @@ TEST_F(Marks, GridLinesEvery50PixelsAndManualFrameInBothSlots) {
     EXPECT_EQ(marks[0].x1, 50);
     EXPECT_EQ(marks[0].y2, 599);
 
-    Settings.ShowGrid = false;
+    settings.ShowGrid = false;
     pair.ImgLeft.mancropd = true;
     pair.ImgLeft.mancropl = 10;
     pair.ImgLeft.mancropt = 20;
@@ -480,11 +480,11 @@ TEST_F(Marks, GridLinesEvery50PixelsAndManualFrameInBothSlots) {
 }
 
 TEST_F(Marks, OrientationLineIsDrawnByExclusiveOr) {
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, program);
     Surface(d, 1000, 600);
-    Settings.VisionMode = VisionParallel;
-    Settings.ShowGrid = true;
-    Settings.MouseTool = 4;
+    settings.VisionMode = VisionParallel;
+    settings.ShowGrid = true;
+    settings.MouseTool = 4;
     d.UpdateLayout();
     pair.ImgRight.PlacePoint(5, 10, 10);
     pair.ImgRight.PlacePoint(6, 60, 30);
@@ -503,7 +503,7 @@ TEST_F(Marks, OrientationLineIsDrawnByExclusiveOr) {
 using Views = DisplayTest;
 
 TEST_F(Views, ClearViewBlanksThePictureAndForgetsTheFile) {
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, program);
     bool caption = false;
     d.Hooks.CaptionChanged = [&] { caption = true; };
     Install(pair.ImgLeft, FlatPicture(40, 30, 0xFF405060));
@@ -522,50 +522,50 @@ TEST_F(Views, ClearViewBlanksThePictureAndForgetsTheFile) {
 }
 
 TEST_F(Views, ResetViewsKeepsPicturesAndRecentresAtTheSameZoom) {
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, program);
     Install(pair.ImgLeft, FlatPicture(2000, 1500, 0xFF405060));
     Install(pair.ImgRight, FlatPicture(2000, 1500, 0xFF405060));
     pair.ImgLeft.filename = QStringLiteral("l.jpg");
     pair.ImgRight.SetRot(1.0);
     pair.ImgRight.PlacePoint(3, 1, 2);
-    CurPoint = 3;
-    PointsLocked = true;
+    curPoint = 3;
+    pointsLocked = true;
     d.CropOn = true;
     d.SetClientSize(1816, 637);
-    Settings.VisionMode = VisionParallel;
+    settings.VisionMode = VisionParallel;
     d.UpdateLayout();
     d.Zoom = 2.5;
     d.ResetViews();
-    EXPECT_EQ(CurPoint, 0);
-    EXPECT_FALSE(PointsLocked);
+    EXPECT_EQ(curPoint, 0);
+    EXPECT_FALSE(pointsLocked);
     EXPECT_EQ(pair.ImgRight.rot, 0);
     EXPECT_FALSE(pair.ImgRight.pt[3].d);
     EXPECT_EQ(pair.ImgLeft.filename, QStringLiteral("l.jpg"));
     EXPECT_EQ(pair.ImgLeft.Width(), 2000);
     EXPECT_FALSE(d.CropOn);
-    EXPECT_TRUE(Settings.VisuCurrent);
+    EXPECT_TRUE(settings.VisuCurrent);
     EXPECT_DOUBLE_EQ(d.ScrollX, 125);
     EXPECT_DOUBLE_EQ(d.ScrollY, 0);
 }
 
 TEST_F(Views, SwapViewsExchangesTheRecordsAndTheirFolders) {
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, program);
     Install(pair.ImgLeft, FlatPicture(40, 30, 0xFF0000FF));
     Install(pair.ImgRight, FlatPicture(50, 30, 0xFFFF0000));
     pair.ImgLeft.posx = 3;
-    Settings.OpenDirL = QStringLiteral("/l");
-    Settings.OpenDirR = QStringLiteral("/r");
-    Settings.VisionMode = VisionParallel;
+    settings.OpenDirL = QStringLiteral("/l");
+    settings.OpenDirR = QStringLiteral("/r");
+    settings.VisionMode = VisionParallel;
     d.UpdateLayout();
     d.SetCurrent(d.Slot1);
     d.SwapViews();
     EXPECT_EQ(pair.ImgLeft.Width(), 50);
     EXPECT_EQ(pair.ImgRight.posx, 3);
-    EXPECT_EQ(Settings.OpenDirL, QStringLiteral("/r"));
+    EXPECT_EQ(settings.OpenDirL, QStringLiteral("/r"));
     EXPECT_EQ(d.GetCurrent().img, &pair.ImgLeft); // the slot stays current
 
     // In transparency the current view travels to the other slot with its picture.
-    Settings.VisionMode = VisionTransparency;
+    settings.VisionMode = VisionTransparency;
     d.UpdateLayout();
     d.SetCurrent(d.Slot1);
     d.SwapViews();

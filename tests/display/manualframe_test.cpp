@@ -17,7 +17,7 @@ protected:
         pair.ImgLeft.posx = 10;
         pair.ImgRight.posx = -6;
         pair.ImgRight.posy = 3;
-        Settings.VisionMode = VisionCrossed;
+        settings.VisionMode = VisionCrossed;
         Surface(d, 1000, 600);
         d.Zoom = 2;
         d.ScrollX = 4;
@@ -25,7 +25,7 @@ protected:
         d.UpdateLayout();
         ASSERT_EQ(d.Slot2.img, &pair.ImgLeft);
     }
-    tdisplaystate d{pair};
+    tdisplaystate d{pair, program};
 };
 
 TEST_F(ManualFrame, KeptPositionFramesBothViewsUnderTheSameSlotRectangle) {

@@ -18,10 +18,10 @@
 
 namespace {
 
-class PointerWindow : public DisplayTest {
+class PointerWindow : public DisplayWindowTest {
 protected:
     void SetUp() override {
-        DisplayTest::SetUp();
+        DisplayWindowTest::SetUp();
         Settings.VisionMode = VisionParallel;
         Settings.Smoothing = false;
         main = new TFormMain();
@@ -43,7 +43,7 @@ protected:
         delete montage;
         delete main;
         AppWindows = tappwindows();
-        DisplayTest::TearDown();
+        DisplayWindowTest::TearDown();
     }
     // A window point at a position relative to the left view's area.
     QPoint At(int rx, int ry) const {

@@ -16,7 +16,7 @@ class Pointer : public DisplayTest {
 protected:
     void SetUp() override {
         DisplayTest::SetUp();
-        Settings.VisionMode = VisionParallel;
+        settings.VisionMode = VisionParallel;
         Install(pair.ImgLeft, FlatPicture(300, 200, 0xFFC00000));
         Install(pair.ImgRight, FlatPicture(300, 200, 0xFF0000C0));
         Surface(d, 1000, 600);
@@ -29,11 +29,6 @@ protected:
         in.Hooks.AdvanceAfterPair = [this] { ++advanced; };
         in.Hooks.Command = [this](tdisplaycommand c) { commands.push_back(c); };
         in.FirstMove = false;
-    }
-    void TearDown() override {
-        MontageKey = Qt::Key_Less;
-        DefKeyF2 = false;
-        DisplayTest::TearDown();
     }
     // Window position of a point relative to the left slot's area.
     double X(double rx) const { return d.Slot1.Area.left + rx; }
@@ -54,7 +49,7 @@ protected:
         return s;
     }
 
-    tdisplaystate d{pair};
+    tdisplaystate d{pair, program};
     tpointerinput in{d};
     std::vector<int> selected;
     std::vector<tdisplaycommand> commands;
@@ -63,8 +58,8 @@ protected:
 };
 
 TEST_F(Pointer, RightButtonPlacesAndLeftButtonDragsByDefault) {
-    CurPoint = 2;
-    Settings.MouseTool = 2;
+    curPoint = 2;
+    settings.MouseTool = 2;
     Press(tmousebutton::Right, X(40), Y(30));
     EXPECT_TRUE(in.Placing);
     EXPECT_TRUE(pair.ImgLeft.pt[2].d);
@@ -87,9 +82,9 @@ TEST_F(Pointer, RightButtonPlacesAndLeftButtonDragsByDefault) {
 }
 
 TEST_F(Pointer, SwappedButtonsExchangeTheRoles) {
-    Settings.MouseSwap = true;
-    CurPoint = 2;
-    Settings.MouseTool = 2;
+    settings.MouseSwap = true;
+    curPoint = 2;
+    settings.MouseTool = 2;
     Press(tmousebutton::Right, X(40), Y(30));
     EXPECT_TRUE(in.Dragging);
     EXPECT_FALSE(pair.ImgLeft.pt[2].d);
@@ -99,7 +94,7 @@ TEST_F(Pointer, SwappedButtonsExchangeTheRoles) {
 }
 
 TEST_F(Pointer, SlowScrollingMovesThePictureOnlyOnRelease) {
-    Settings.ScrollSpeed = true;
+    settings.ScrollSpeed = true;
     Press(tmousebutton::Left, X(100), Y(100));
     Move(tmousebutton::Left, X(130), Y(100));
     EXPECT_DOUBLE_EQ(d.ScrollX, 0);
@@ -108,8 +103,8 @@ TEST_F(Pointer, SlowScrollingMovesThePictureOnlyOnRelease) {
 }
 
 TEST_F(Pointer, FirstPressOfAnAutomaticSequencePlacesTheCentreWithoutMovingThePicture) {
-    Settings.MaxPtsIndex = 3;
-    Settings.MouseTool = 2;
+    settings.MaxPtsIndex = 3;
+    settings.MouseTool = 2;
     timg& v = pair.ImgRight;
     v.SetRotation(0.4, 80, 120);
     v.SetPos(7, -5);
@@ -118,7 +113,7 @@ TEST_F(Pointer, FirstPressOfAnAutomaticSequencePlacesTheCentreWithoutMovingThePi
     const double x = d.Slot2.Area.left + rx, y = d.Slot2.Area.top + ry;
     const tpointd P = d.RelativeToPicture(d.Slot2, rx, ry);
     Press(tmousebutton::Right, x, y);
-    EXPECT_EQ(CurPoint, 1);
+    EXPECT_EQ(curPoint, 1);
     ASSERT_EQ(selected, std::vector<int>{1});
     EXPECT_EQ(d.Current.img, &v);
     EXPECT_TRUE(v.pt[1].d);
@@ -132,24 +127,24 @@ TEST_F(Pointer, FirstPressOfAnAutomaticSequencePlacesTheCentreWithoutMovingThePi
 }
 
 TEST_F(Pointer, FirstPressFollowsTheStepOnShow) {
-    Settings.MaxPtsIndex = 2;
+    settings.MaxPtsIndex = 2;
     tab = TabGeometry;
     Press(tmousebutton::Right, X(50), Y(50));
-    EXPECT_EQ(CurPoint, 7);
+    EXPECT_EQ(curPoint, 7);
     Release(tmousebutton::Right, X(50), Y(50));
-    CurPoint = 0;
+    curPoint = 0;
     tab = TabLoad;
     Press(tmousebutton::Right, X(50), Y(50));
-    EXPECT_EQ(CurPoint, 1);
+    EXPECT_EQ(curPoint, 1);
     EXPECT_EQ(tab, TabPoint);
 }
 
 TEST_F(Pointer, PressNearAShownPlacedPointSelectsItsPair) {
-    Settings.MouseTool = 2;
-    CurPoint = 3;
+    settings.MouseTool = 2;
+    curPoint = 3;
     pair.ImgLeft.PlacePoint(2, 60, 70);
     Press(tmousebutton::Right, X(62), Y(68));
-    EXPECT_EQ(CurPoint, 2);
+    EXPECT_EQ(curPoint, 2);
     EXPECT_EQ(selected, std::vector<int>{2});
     EXPECT_DOUBLE_EQ(pair.ImgLeft.pt[2].x, 62);
     EXPECT_FALSE(pair.ImgLeft.pt[3].d);
@@ -157,22 +152,22 @@ TEST_F(Pointer, PressNearAShownPlacedPointSelectsItsPair) {
 
     // Three pixels away, or a point the tool hides, is not taken.
     selected.clear();
-    CurPoint = 3;
+    curPoint = 3;
     Press(tmousebutton::Right, X(65), Y(68));
-    EXPECT_EQ(CurPoint, 3);
+    EXPECT_EQ(curPoint, 3);
     Release(tmousebutton::Right, X(65), Y(68));
-    Settings.MouseTool = 8;
-    CurPoint = 9;
+    settings.MouseTool = 8;
+    curPoint = 9;
     Press(tmousebutton::Right, X(62), Y(68));
-    EXPECT_EQ(CurPoint, 9);
+    EXPECT_EQ(curPoint, 9);
     EXPECT_TRUE(selected.empty());
 }
 
 TEST_F(Pointer, FirstPressOfTheOrientationLinePlacesBothEndsAndDragsTheSecond) {
-    Settings.MouseTool = 4;
-    CurPoint = 5;
+    settings.MouseTool = 4;
+    curPoint = 5;
     Press(tmousebutton::Right, X(20), Y(40));
-    EXPECT_EQ(CurPoint, 6);
+    EXPECT_EQ(curPoint, 6);
     EXPECT_TRUE(pair.ImgLeft.pt[5].d);
     EXPECT_TRUE(pair.ImgLeft.pt[6].d);
     EXPECT_DOUBLE_EQ(pair.ImgLeft.pt[6].x, 20);
@@ -183,8 +178,8 @@ TEST_F(Pointer, FirstPressOfTheOrientationLinePlacesBothEndsAndDragsTheSecond) {
 }
 
 TEST_F(Pointer, CtrlPlacesAndDragsThePointInBothViews) {
-    Settings.MouseTool = 2;
-    CurPoint = 2;
+    settings.MouseTool = 2;
+    curPoint = 2;
     pair.ImgRight.SetPos(10, 30);
     tshiftstate ctrl;
     ctrl.ctrl = true;
@@ -203,7 +198,7 @@ TEST_F(Pointer, CtrlPlacesAndDragsThePointInBothViews) {
 }
 
 TEST_F(Pointer, ShiftArrowsMoveThePointAlongTheScreenWhateverTheRotation) {
-    CurPoint = 2;
+    curPoint = 2;
     timg& v = pair.ImgLeft;
     v.SetRotation(0.7, 100, 150);
     v.PlacePoint(2, 40, 50);
@@ -226,7 +221,7 @@ TEST_F(Pointer, ShiftArrowsMoveThePointAlongTheScreenWhateverTheRotation) {
 }
 
 TEST_F(Pointer, ShiftAloneNeverMarksAnUnsetPointAsPlaced) {
-    CurPoint = 3;
+    curPoint = 3;
     EXPECT_TRUE(in.KeyDown(Qt::Key_Shift, Shift()));
     EXPECT_TRUE(in.KeyDown(Qt::Key_A, Shift()));
     EXPECT_FALSE(pair.ImgLeft.pt[3].d);
@@ -234,7 +229,7 @@ TEST_F(Pointer, ShiftAloneNeverMarksAnUnsetPointAsPlaced) {
 }
 
 TEST_F(Pointer, ShiftWheelMovesByAQuarterPixelAndCtrlMovesBothOnlyInOverlaidModes) {
-    CurPoint = 2;
+    curPoint = 2;
     pair.ImgLeft.PlacePoint(2, 40, 50);
     pair.ImgRight.PlacePoint(2, 40, 50);
     d.SetCurrent(d.Slot1);
@@ -245,7 +240,7 @@ TEST_F(Pointer, ShiftWheelMovesByAQuarterPixelAndCtrlMovesBothOnlyInOverlaidMode
     s.alt = true;
     in.MouseWheel(120, s);
     EXPECT_DOUBLE_EQ(pair.ImgLeft.pt[2].y, 49.75);
-    Settings.VisionMode = VisionAnaglyph;
+    settings.VisionMode = VisionAnaglyph;
     d.UpdateLayout();
     s.alt = false;
     in.MouseWheel(-120, s);
@@ -264,7 +259,7 @@ TEST_F(Pointer, WheelWithoutShiftZooms) {
 // The crop frame, zoom 1, no scroll, views unturned: a picture point is its
 // position relative to the slot's area.
 TEST_F(Pointer, FrameDrawnFromBottomRightToTopLeftEndsUprightAtItsUpperLeft) {
-    Settings.MouseTool = 64;
+    settings.MouseTool = 64;
     pair.ImgRight.SetPos(0, 12);
     Press(tmousebutton::Right, X(300), Y(250));
     EXPECT_TRUE(in.FrameDrawing);
@@ -291,9 +286,9 @@ TEST_F(Pointer, FrameDrawnFromBottomRightToTopLeftEndsUprightAtItsUpperLeft) {
 }
 
 TEST_F(Pointer, FourToThreeCornerDragDerivesTheHeightFromTheWidth) {
-    Settings.MouseTool = 64;
-    WinRatioW = 4;
-    WinRatioH = 3;
+    settings.MouseTool = 64;
+    ratioW = 4;
+    ratioH = 3;
     Press(tmousebutton::Right, X(100), Y(100));
     Move(tmousebutton::Right, X(180), Y(110));
     // 81 wide: Trunc(3 * 81 / 4) = 60 high.
@@ -309,7 +304,7 @@ TEST_F(Pointer, FourToThreeCornerDragDerivesTheHeightFromTheWidth) {
 }
 
 TEST_F(Pointer, HoverFindsTheFrameHandlesAndDragsAnEdgeOrTheWholeFrame) {
-    Settings.MouseTool = 64;
+    settings.MouseTool = 64;
     int h = 0, w = 0;
     d.Hooks.WindowFrameSize = [&](int fh, int fw) { h = fh, w = fw; };
     for (timg* v : {&pair.ImgLeft, &pair.ImgRight}) {
@@ -350,9 +345,9 @@ TEST_F(Pointer, HoverFindsTheFrameHandlesAndDragsAnEdgeOrTheWholeFrame) {
 }
 
 TEST_F(Pointer, FourToThreeRightEdgeDragDerivesTheHeightAndTheReleaseSnaps) {
-    Settings.MouseTool = 64;
-    WinRatioW = 4;
-    WinRatioH = 3;
+    settings.MouseTool = 64;
+    ratioW = 4;
+    ratioH = 3;
     for (timg* v : {&pair.ImgLeft, &pair.ImgRight}) {
         v->mancropl = 50, v->mancropt = 40, v->mancropw = 100, v->mancroph = 80;
         v->mancropd = true;
@@ -373,7 +368,7 @@ TEST_F(Pointer, FourToThreeRightEdgeDragDerivesTheHeightAndTheReleaseSnaps) {
 }
 
 TEST_F(Pointer, HandCursorOverAShownPoint) {
-    Settings.MouseTool = 2;
+    settings.MouseTool = 2;
     pair.ImgLeft.PlacePoint(2, 60, 70);
     in.MouseMove({}, X(61), Y(71));
     EXPECT_EQ(in.Cursor, tcursorshape::Hand);
@@ -402,7 +397,7 @@ TEST_F(Pointer, DoubleClickTogglesBetweenTheFittedZoomAndFourHundredPercent) {
 }
 
 TEST_F(Pointer, DeleteUnplacesTheCurrentPointWhateverTheModifiers) {
-    CurPoint = 2;
+    curPoint = 2;
     pair.ImgLeft.PlacePoint(2, 4, 4);
     d.SetCurrent(d.Slot1);
     EXPECT_TRUE(in.KeyDown(Qt::Key_Delete, Shift(true)));
@@ -419,16 +414,16 @@ TEST_F(Pointer, CtrlKeysRunTheirCommandsAndAreConsumed) {
                                                       tdisplaycommand::PopupVision,
                                                       tdisplaycommand::CloseDisplay}));
     EXPECT_FALSE(in.KeyDown(Qt::Key_B, ctrl));
-    const bool adapt = Settings.AdaptAndCenter;
+    const bool adapt = settings.AdaptAndCenter;
     EXPECT_TRUE(in.KeyDown(Qt::Key_D, ctrl));
-    EXPECT_EQ(Settings.AdaptAndCenter, !adapt);
+    EXPECT_EQ(settings.AdaptAndCenter, !adapt);
     commands.clear();
     EXPECT_TRUE(in.KeyDown(Qt::Key_Return, Shift()));
     EXPECT_EQ(commands, std::vector<tdisplaycommand>{tdisplaycommand::AlignRotation});
 }
 
 TEST_F(Pointer, PlainKeysScrollSwitchTheViewAndLeaveTheRestToTheFocusedControl) {
-    Settings.ScrollDir = -1;
+    settings.ScrollDir = -1;
     EXPECT_TRUE(in.KeyDown(Qt::Key_PageUp, {}));
     EXPECT_DOUBLE_EQ(d.ScrollY, 10);
     EXPECT_TRUE(in.KeyDown(Qt::Key_Right, {}));
@@ -441,12 +436,12 @@ TEST_F(Pointer, PlainKeysScrollSwitchTheViewAndLeaveTheRestToTheFocusedControl) 
     pad.keypad = true;
     EXPECT_FALSE(in.KeyDown(Qt::Key_Asterisk, pad));
     EXPECT_EQ(d.ViewGap, 6);
-    WinRatioW = 4;
-    gBusy = true;
+    ratioW = 4;
+    busy = true;
     in.ZoomFollow = false;
     EXPECT_FALSE(in.KeyDown(Qt::Key_Escape, {}));
-    EXPECT_EQ(WinRatioW, 0);
-    EXPECT_FALSE(gBusy);
+    EXPECT_EQ(ratioW, 0);
+    EXPECT_FALSE(busy);
     EXPECT_TRUE(in.ZoomFollow);
 }
 
@@ -455,10 +450,10 @@ TEST_F(Pointer, MontageKeyTogglesTheWindowOnceAndCanBeRedefined) {
     EXPECT_FALSE(in.KeyDown(Qt::Key_F2, {}));
     EXPECT_EQ(commands.size(), 2u);
     commands.clear();
-    DefKeyF2 = true;
+    defKeyF2 = true;
     in.KeyDown(Qt::Key_F2, {});
-    EXPECT_FALSE(DefKeyF2);
-    EXPECT_EQ(MontageKey, Qt::Key_F2);
+    EXPECT_FALSE(defKeyF2);
+    EXPECT_EQ(montageKey, Qt::Key_F2);
     EXPECT_EQ(commands, std::vector<tdisplaycommand>{tdisplaycommand::ToggleMontage});
     in.KeyDown(Qt::Key_Less, {});
     EXPECT_EQ(commands.size(), 1u);

@@ -19,10 +19,10 @@
 
 namespace {
 
-class FormMain : public DisplayTest {
+class FormMain : public DisplayWindowTest {
 protected:
     void SetUp() override {
-        DisplayTest::SetUp();
+        DisplayWindowTest::SetUp();
         form = std::make_unique<TFormMain>();
         form->resize(1007, 627); // a drawing surface of 1000 x 600
         Install(form->ImgLeft(), FlatPicture(300, 200, 0xFFC00000));
@@ -32,7 +32,7 @@ protected:
     }
     void TearDown() override {
         form.reset();
-        DisplayTest::TearDown();
+        DisplayWindowTest::TearDown();
     }
     std::unique_ptr<TFormMain> form;
 };

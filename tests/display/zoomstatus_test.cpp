@@ -8,7 +8,7 @@ namespace {
 using Zoom = DisplayTest;
 
 TEST_F(Zoom, ZoomInAndOutStopAtTheLimits) {
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, program);
     Surface(d, 400, 300);
     d.ZoomPercent = 300;
     d.ZoomIn();
@@ -24,7 +24,7 @@ TEST_F(Zoom, ZoomInAndOutStopAtTheLimits) {
 }
 
 TEST_F(Zoom, StepsMayPassTheLimitOnceThenDoNothing) {
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, program);
     Surface(d, 400, 300);
     d.ZoomPercent = 390;
     d.ZoomInStep();
@@ -41,7 +41,7 @@ TEST_F(Zoom, StepsMayPassTheLimitOnceThenDoNothing) {
 }
 
 TEST_F(Zoom, RealAndMaximumZoom) {
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, program);
     Surface(d, 400, 300);
     QString field;
     d.Hooks.ZoomText = [&](const QString& t) { field = t; };
@@ -54,11 +54,11 @@ TEST_F(Zoom, RealAndMaximumZoom) {
 }
 
 TEST_F(Zoom, A2000x1500PictureFitsA900x600AreaAt40PercentCentred) {
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, program);
     Install(pair.ImgLeft, FlatPicture(2000, 1500, 0xFF405060));
     Install(pair.ImgRight, FlatPicture(2000, 1500, 0xFF405060));
     d.SetClientSize(1816, 637); // surface 1810 x 610
-    Settings.VisionMode = VisionParallel;
+    settings.VisionMode = VisionParallel;
     d.UpdateLayout();
     ASSERT_EQ(d.Slot1.Area.Width(), 900);
     ASSERT_EQ(d.Slot1.Area.Height(), 600);
@@ -72,20 +72,20 @@ TEST_F(Zoom, A2000x1500PictureFitsA900x600AreaAt40PercentCentred) {
     EXPECT_DOUBLE_EQ(d.ScrollY, 0);
     EXPECT_EQ(field, QStringLiteral("40.00"));
 
-    Settings.AdaptAndCenter = false;
+    settings.AdaptAndCenter = false;
     d.FitZoom(true);
     EXPECT_EQ(d.ScrollX, 0);
     EXPECT_EQ(d.ScrollY, 0);
 }
 
 TEST_F(Zoom, FitOnTheAutomaticCropUsesTheCommonFrame) {
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, program);
     Install(pair.ImgLeft, FlatPicture(2000, 1500, 0xFF405060));
     Install(pair.ImgRight, FlatPicture(2000, 1500, 0xFF405060));
     pair.ImgRight.posx = 200; // common frame 1800 x 1500 from x = 200
     d.SetClientSize(1816, 637);
-    Settings.VisionMode = VisionParallel;
-    Settings.CropIndex = 1;
+    settings.VisionMode = VisionParallel;
+    settings.CropIndex = 1;
     d.UpdateLayout();
     d.FitZoom(true);
     EXPECT_DOUBLE_EQ(d.Zoom, 2.5); // max(1800 / 900, 1500 / 600)
@@ -95,12 +95,12 @@ TEST_F(Zoom, FitOnTheAutomaticCropUsesTheCommonFrame) {
 }
 
 TEST_F(Zoom, FitOnTheManualFrameUsesItsSize) {
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, program);
     Install(pair.ImgLeft, FlatPicture(2000, 1500, 0xFF405060));
     Install(pair.ImgRight, FlatPicture(2000, 1500, 0xFF405060));
     d.SetClientSize(1816, 637);
-    Settings.VisionMode = VisionParallel;
-    Settings.CropIndex = 2;
+    settings.VisionMode = VisionParallel;
+    settings.CropIndex = 2;
     d.UpdateLayout();
     d.FitZoom(true);
     EXPECT_DOUBLE_EQ(d.Zoom, 2.5); // no frame yet: the picture
@@ -117,11 +117,11 @@ TEST_F(Zoom, FitOnTheManualFrameUsesItsSize) {
 }
 
 TEST_F(Zoom, ZoomKeepsTheAnchorUnderTheSameScreenPoint) {
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, program);
     Install(pair.ImgLeft, FlatPicture(600, 400, 0xFF405060));
     Install(pair.ImgRight, FlatPicture(600, 400, 0xFF405060));
     Surface(d, 1000, 600);
-    Settings.VisionMode = VisionParallel;
+    settings.VisionMode = VisionParallel;
     d.UpdateLayout();
     pair.ImgRight.SetRotation(0.3, 40, 50);
     pair.ImgRight.SetPos(3, 10);
@@ -138,7 +138,7 @@ TEST_F(Zoom, ZoomKeepsTheAnchorUnderTheSameScreenPoint) {
 }
 
 TEST_F(Zoom, WithoutAnAnchorTheOffsetsStay) {
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, program);
     Surface(d, 1000, 600);
     d.UpdateLayout();
     d.ScrollX = 17;
@@ -152,12 +152,12 @@ TEST_F(Zoom, WithoutAnAnchorTheOffsetsStay) {
 using Scroll = DisplayTest;
 
 TEST_F(Scroll, BarPositionsFollowTheDirectionSetting) {
-    tdisplaystate d(pair);
-    Settings.ScrollDir = 1;
+    tdisplaystate d(pair, program);
+    settings.ScrollDir = 1;
     d.SetScroll(-34, 12);
     EXPECT_EQ(d.ScrollBarXPosition, 12);
     EXPECT_EQ(d.ScrollBarYPosition, -34);
-    Settings.ScrollDir = -1;
+    settings.ScrollDir = -1;
     d.SetScroll(-34, 12);
     EXPECT_EQ(d.ScrollBarXPosition, -12);
     EXPECT_EQ(d.ScrollBarYPosition, 34);
@@ -167,12 +167,12 @@ TEST_F(Scroll, BarPositionsFollowTheDirectionSetting) {
 }
 
 TEST_F(Scroll, LiveEventsMoveThePictureOthersOnlyTheText) {
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, program);
     Surface(d, 400, 300);
     int composed = 0;
     d.Hooks.Repaint = [&] { ++composed; };
-    Settings.ScrollDir = -1;
-    Settings.ScrollSpeed = false; // the picture follows the thumb
+    settings.ScrollDir = -1;
+    settings.ScrollSpeed = false; // the picture follows the thumb
     EXPECT_TRUE(d.ScrollBarEvent(true, ScrollThumbTrack, 40));
     EXPECT_EQ(d.ScrollX, -40);
     EXPECT_EQ(composed, 1);
@@ -182,7 +182,7 @@ TEST_F(Scroll, LiveEventsMoveThePictureOthersOnlyTheText) {
     EXPECT_FALSE(d.ScrollBarEvent(false, ScrollEndScroll, 5));
     EXPECT_EQ(d.ScrollY, 0);
 
-    Settings.ScrollSpeed = true; // once, when the thumb is released
+    settings.ScrollSpeed = true; // once, when the thumb is released
     EXPECT_FALSE(d.ScrollBarEvent(false, ScrollThumbTrack, 5));
     EXPECT_TRUE(d.ScrollBarEvent(false, ScrollEndScroll, 5));
     EXPECT_EQ(d.ScrollY, -5);
@@ -199,19 +199,19 @@ TEST_F(Status, FormatsPadAsTheProgramAlwaysHas) {
 }
 
 TEST_F(Status, PointerStatusReadsThePixelAndFollowsThePairButtons) {
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, program);
     Install(pair.ImgLeft, FlatPicture(40, 30, 0xFF0A141E));
     Surface(d, 400, 300);
-    Settings.VisionMode = VisionParallel;
+    settings.VisionMode = VisionParallel;
     d.UpdateLayout();
     std::vector<tpairbutton> pressed;
     d.Hooks.PairButton = [&](tpairbutton b) { pressed.push_back(b); };
-    CurPoint = 9;
+    curPoint = 9;
     d.ShowPointerStatus(&d.Slot1, 12.7, 3.2, 17.7, 8.2);
     EXPECT_EQ(d.StatusText[3], QStringLiteral("RGB = 010/020/030"));
     EXPECT_EQ(d.StatusText[4], QStringLiteral(" Img: 12.70/  3.20 - Vue: 17.70/  8.20"));
     EXPECT_EQ(d.PixelColor & 0xFFFFFF, 0x0A141Eu);
-    EXPECT_EQ(CurPoint, 9);
+    EXPECT_EQ(curPoint, 9);
     ASSERT_EQ(pressed.size(), 1u);
     EXPECT_EQ(pressed[0], tpairbutton::W1);
 
@@ -220,23 +220,23 @@ TEST_F(Status, PointerStatusReadsThePixelAndFollowsThePairButtons) {
     EXPECT_EQ(d.StatusText[3], QStringLiteral("RGB"));
     EXPECT_EQ(d.PixelColor & 0xFFFFFF, 0u);
 
-    CurPoint = 10; // no button of its own: the pair sequence is locked
+    curPoint = 10; // no button of its own: the pair sequence is locked
     d.ShowPointerStatus(&d.Slot1, 1, 1, 1, 1);
     EXPECT_EQ(pressed.back(), tpairbutton::Lock);
-    EXPECT_EQ(CurPoint, 0);
+    EXPECT_EQ(curPoint, 0);
 
-    CurPoint = 2;
+    curPoint = 2;
     d.ShowPointerStatus(nullptr, 0, 0, 0, 0);
-    EXPECT_EQ(CurPoint, 0);
+    EXPECT_EQ(curPoint, 0);
     EXPECT_EQ(d.StatusText[4], QStringLiteral("courant :   0.00 -   0.00 "));
     EXPECT_EQ(d.StatusText[3], QStringLiteral("RGB"));
 }
 
 TEST_F(Status, PointIconFollowsThePairAfterStartUp) {
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, program);
     d.ShowPointIcon(1);
     EXPECT_EQ(d.PointIcon, 94);
-    gStarted = true;
+    started = true;
     const std::pair<int, int> table[] = {{1, 32},   {2, 33}, {5, 33},  {3, 98},  {6, 98},
                                          {7, 95},   {8, 96}, {9, 97},  {10, 97}, {11, 110},
                                          {12, 110}, {0, 94}, {13, 94}, {4, 94}};

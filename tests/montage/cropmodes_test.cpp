@@ -1,6 +1,5 @@
 // The ratio constraint box, the automatic window label, the size fields and
 // the four crop modes over a display without a window and recorded controls.
-#include "core/runflags.h"
 #include "core/settings.h"
 #include "display/displayfixture.h"
 #include "montage/cropmodes.h"
@@ -13,6 +12,7 @@ namespace {
 
 class fakecontrols : public tcropcontrols {
 public:
+    explicit fakecontrols(const tdisplayprogram& program) : program_(&program) {}
     tdisplaystate* display = nullptr;
     QString label = QStringLiteral("3 -Taille de la fenêtre auto: 0 * 0");
     QString width = QStringLiteral("0000"), height = QStringLiteral("0000");
@@ -21,10 +21,10 @@ public:
     std::vector<int> pairs;
 
     tdisplaystate* Display() override { return display; }
-    tsettings& Choices() override { return Settings; }
-    int& RatioW() override { return WinRatioW; }
-    int& RatioH() override { return WinRatioH; }
-    int CurrentPair() const override { return CurPoint; }
+    tsettings& Choices() override { return program_->settings; }
+    int& RatioW() override { return program_->ratioW; }
+    int& RatioH() override { return program_->ratioH; }
+    int CurrentPair() const override { return program_->curPoint; }
     void ShowAutoWindowText(const QString& text) override { label = text; }
     void ShowFrameSizeFields(const QString& w, const QString& h) override {
         width = w;
@@ -36,13 +36,16 @@ public:
     void ToggleMarkers() override { ++markerToggles; }
     void SelectPair(int index) override { pairs.push_back(index); }
     void Compose() override { ++composes; }
+
+private:
+    const tdisplayprogram* program_;
 };
 
 class CropModes : public DisplayTest {
 protected:
     void SetUp() override {
         DisplayTest::SetUp();
-        Settings.VisionMode = VisionCrossed;
+        settings.VisionMode = VisionCrossed;
         Surface(d, 1000, 600);
         c.display = &d;
     }
@@ -51,8 +54,8 @@ protected:
         Install(pair.ImgRight, FlatPicture(w, h, 0xFF102030));
         d.UpdateLayout();
     }
-    tdisplaystate d{pair};
-    fakecontrols c;
+    tdisplaystate d{pair, program};
+    fakecontrols c{program};
 };
 
 struct tratiorow {
@@ -92,8 +95,8 @@ TEST_F(CropModes, ALandscapeFilmRatioShowsTheConstrainedWindowWithFourDigits) {
     // the height (1200 x 800) strays 75.
     Pictures(1125, 800);
     EXPECT_EQ(ChooseRatio(c, 2), 2);
-    EXPECT_EQ(WinRatioW, 3);
-    EXPECT_EQ(WinRatioH, 2);
+    EXPECT_EQ(ratioW, 3);
+    EXPECT_EQ(ratioH, 2);
     EXPECT_EQ(c.label, QString::fromUtf8("Fenêtre Auto: 1125 * 0750"));
     EXPECT_EQ(c.composes, 1);
 }
@@ -101,15 +104,15 @@ TEST_F(CropModes, ALandscapeFilmRatioShowsTheConstrainedWindowWithFourDigits) {
 TEST_F(CropModes, TheEmptyItemShowsTheFirstRatioWhileTheTermsAreThePictureSize) {
     Pictures(3000, 2000);
     EXPECT_EQ(ChooseRatio(c, 5), 1);
-    EXPECT_EQ(WinRatioW, 3000);
-    EXPECT_EQ(WinRatioH, 2000);
+    EXPECT_EQ(ratioW, 3000);
+    EXPECT_EQ(ratioH, 2000);
     EXPECT_EQ(c.label, QString::fromUtf8("Fenêtre Auto: 3000 * 2000"));
 }
 
 TEST_F(CropModes, WithoutALeftPictureOnlyTheTermsChange) {
     ComputeAutoWindow(c, 3.9, 4.2);
-    EXPECT_EQ(WinRatioW, 4);
-    EXPECT_EQ(WinRatioH, 3);
+    EXPECT_EQ(ratioW, 4);
+    EXPECT_EQ(ratioH, 3);
     EXPECT_EQ(c.label, QString::fromUtf8("3 -Taille de la fenêtre auto: 0 * 0"));
     FrameFromAutoWindow(c);
     EXPECT_FALSE(pair.ImgLeft.mancropd);
@@ -143,14 +146,14 @@ TEST_F(CropModes, ManualCropWithoutAFrameStartsFromTheAutomaticWindow) {
         d.ScrollX = 4;
         d.ScrollY = -2;
         d.UpdateLayout();
-        c = fakecontrols();
+        c = fakecontrols(program);
         c.display = &d;
         ApplyCropMode(c, CropManual);
 
         const tcommonframe automatic =
-            ComputeSourceFrame(&pair.ImgLeft, &pair.ImgRight, false, WinRatioH, WinRatioW);
+            ComputeSourceFrame(&pair.ImgLeft, &pair.ImgRight, false, ratioH, ratioW);
         const tcommonframe manual =
-            ComputeSourceFrame(&pair.ImgLeft, &pair.ImgRight, true, WinRatioH, WinRatioW);
+            ComputeSourceFrame(&pair.ImgLeft, &pair.ImgRight, true, ratioH, ratioW);
         ASSERT_TRUE(pair.ImgLeft.mancropd && pair.ImgRight.mancropd);
         EXPECT_DOUBLE_EQ(manual.width, 384);
         EXPECT_DOUBLE_EQ(manual.height, 297);
@@ -163,7 +166,7 @@ TEST_F(CropModes, ManualCropWithoutAFrameStartsFromTheAutomaticWindow) {
         EXPECT_TRUE(c.frameButton);
         EXPECT_EQ(c.pairs, std::vector<int>{11});
         EXPECT_EQ(c.markerToggles, 1);
-        EXPECT_FALSE(Settings.AutoCrop);
+        EXPECT_FALSE(settings.AutoCrop);
         EXPECT_TRUE(d.CropOn);
     }
 
@@ -186,7 +189,7 @@ TEST_F(CropModes, ScreenLimitsMakeTheDisplayedPageTheFrame) {
         EXPECT_DOUBLE_EQ(v->mancropt, 0);
     }
     EXPECT_FALSE(c.frameButton) << "the frame tool is not chosen";
-    EXPECT_FALSE(Settings.AutoCrop);
+    EXPECT_FALSE(settings.AutoCrop);
     EXPECT_EQ(c.markerToggles, 1);
 }
 
