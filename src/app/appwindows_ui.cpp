@@ -43,7 +43,7 @@ namespace {
 // without a working copy of another language, at the next start too.
 void RestoreFrench() {
     QFile::remove(CurrentLngPath(DefaultLngFolders()));
-    if (auto* chooser = qobject_cast<TLngForm*>(AppWindows.LngForm)) chooser->SelectedName.clear();
+    if (TLngForm* chooser = LanguageChooserWindow()) chooser->SelectedName.clear();
     ApplyBuiltInLanguage();
 }
 
@@ -52,6 +52,14 @@ QWidget* plain(const char* name, const char* caption, int w, int h, bool onTop =
 }
 
 } // namespace
+
+TLngForm* LanguageChooserWindow() {
+    return qobject_cast<TLngForm*>(AppWindows.LngForm);
+}
+
+TFormEdit* LanguageEditorWindow() {
+    return qobject_cast<TFormEdit*>(AppWindows.FormEdit);
+}
 
 void CreateWindows() {
     // The windows end the program and arrange the desktop through these.

@@ -82,8 +82,8 @@ bool ParseFormatsOption(const QStringList& args, int& i, tcliformats& f, bool& h
 
 void ApplyFormatsOptions(const tcliformats& f, const tsettings& settings, bool sizeGiven, int w,
                          int h, tsaveoptions& o) {
-    o.anaglyph = f.anaglyph >= 0 ? f.anaglyph : settings.AnaglyphMethod;
-    o.exif = settings.KeepExif && !f.noExif;
+    o.context.anaglyph = f.anaglyph >= 0 ? f.anaglyph : settings.AnaglyphMethod;
+    o.context.keepExif = settings.KeepExif && !f.noExif;
     o.frameW = sizeGiven ? w : kDefaultFrameW;
     o.frameH = sizeGiven ? h : kDefaultFrameH;
 }

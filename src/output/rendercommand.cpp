@@ -333,7 +333,8 @@ QSize ViewSize(const tviewpair& pair, const tsaveoptions& o, const std::optional
         c = std::abs(int(std::trunc(l.mancropw)));
         b = std::abs(int(std::trunc(l.mancroph)));
     } else {
-        const tcommonframe f = ComputeSourceFrame(&l, &r, false, o.ratioH, o.ratioW);
+        const tcommonframe f =
+            ComputeSourceFrame(&l, &r, false, o.context.ratioH, o.context.ratioW);
         c = int(std::trunc(f.width));
         b = int(std::trunc(f.height));
     }
@@ -401,15 +402,15 @@ bool RenderPair(const trenderargs& a, tsettings& settings, tviewpair& pair, thea
     o.centre = a.centre;
     o.bits24 = a.bits24;
     o.askBeforeCreateDir = false; // missing kind folders are created
-    o.ratioW = a.ratioW;
-    o.ratioH = a.ratioH;
+    o.context.ratioW = a.ratioW;
+    o.context.ratioH = a.ratioH;
     // The kinds are drawn and written on every core; the files are the same.
     o.threads = Threads(a);
     o.askFirst = true;
     // JPEG outputs at --quality, subsampled as the settings say.
-    o.jpeg.quality = a.quality;
-    o.jpeg.hSubsampling = settings.JpegHSampling;
-    o.jpeg.vSubsampling = settings.JpegVSampling;
+    o.context.jpeg.quality = a.quality;
+    o.context.jpeg.hSubsampling = settings.JpegHSampling;
+    o.context.jpeg.vSubsampling = settings.JpegVSampling;
     const std::optional<QSize> given = a.frame ? a.frame : a.size;
     const QSize size = ViewSize(pair, o, given);
     o.W = size.width();
@@ -447,7 +448,7 @@ bool RenderPair(const trenderargs& a, tsettings& settings, tviewpair& pair, thea
         more.Ticked[KindAnaglyph] = true;
         more.Suffix[KindAnaglyph] += QLatin1Char('-') + AnaglyphMethodName(method);
         tsaveoptions mo = o;
-        mo.anaglyph = method;
+        mo.context.anaglyph = method;
         said = 0;
         tfixedfolderanswers moreFolders(true);
         const tsavereport r =

@@ -175,8 +175,8 @@ bool PrepareOutput(const tviewpair& pair, int kind, const QString& kindFolder, c
     }
     RememberSaveDir(QFileInfo(path).absolutePath(), kind, settings);
 
-    p.frame = ComputeSourceFrame(&pair.ImgLeft, &pair.ImgRight, options.manual, options.ratioH,
-                                 options.ratioW);
+    p.frame = ComputeSourceFrame(&pair.ImgLeft, &pair.ImgRight, options.manual,
+                                 options.context.ratioH, options.context.ratioW);
     if (!p.frame.Usable()) {
         Fail(report, out, QStringLiteral("no common frame"));
         return false;
@@ -216,9 +216,9 @@ bool PrepareOutput(const tviewpair& pair, int kind, const QString& kindFolder, c
         return false;
     }
     const bool mpo = kind == KindMpo;
-    if (IsJpegPath(path) || mpo) ApplyJpegOptions(options.jpeg, p.jpeg, settings);
-    p.anaglyph = options.anaglyph;
-    if (options.exif && (mpo || IsJpegPath(path))) {
+    if (IsJpegPath(path) || mpo) ApplyJpegOptions(options.context.jpeg, p.jpeg, settings);
+    p.anaglyph = options.context.anaglyph;
+    if (options.context.keepExif && (mpo || IsJpegPath(path))) {
         p.exif = std::make_unique<texifsource>();
         p.exif->Read(pair.ImgLeft.filename);
     }

@@ -3,7 +3,6 @@
 // and the composite copy.
 #pragma once
 
-#include "core/jpegdefaults.h"
 #include "core/rendercontext.h"
 #include "engine/imageview.h"
 
@@ -61,8 +60,13 @@ struct tsaveoptions {
     bool centre = true;  // "Centrer les Vues"
     bool bits24 = false; // Save24bit
     bool askBeforeCreateDir = true;
-    int ratioW = 0; // window-ratio constraint, 0 = none
-    int ratioH = 0;
+    // The program's choices the outputs take: the window-ratio constraint
+    // (ratioW, ratioH; 0 = none), the anaglyph method (engine/anaglyphmix.h),
+    // whether JPEG and MPO outputs carry the left source picture's EXIF
+    // (keepExif), and how the JPEG and MPO outputs are compressed (jpeg).
+    // The pass does not read context.threads, the engine's threads within one
+    // drawing: the pass's own spread is `threads` below.
+    trendercontext context;
     // Picture kinds drawn and written at once. Above 1 every question of the
     // pass is asked first, in the pass's order, and the report is the same.
     int threads = 1;
@@ -73,13 +77,6 @@ struct tsaveoptions {
     // Every question asked first on one thread too, so the outputs can still
     // be made together (the command line, whose answers are fixed).
     bool askFirst = false;
-    // The added choices (settings AnaglyphMethod and KeepExif): the anaglyph
-    // method (engine/anaglyphmix.h) and whether JPEG and MPO outputs carry
-    // the left source picture's EXIF.
-    int anaglyph = 0;
-    bool exif = true;
-    // How the JPEG and MPO outputs are compressed.
-    tjpegoptions jpeg;
     // The whole frame of the half-width and half-height kinds; 0 takes W, H.
     int frameW = 0;
     int frameH = 0;

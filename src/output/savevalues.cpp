@@ -335,14 +335,10 @@ tsaveoptions SaveOptionsFromValues(const tsavevalues& v, const tsettings& settin
     o.centre = v.Centre;
     o.bits24 = settings.Save24bit;
     o.askBeforeCreateDir = settings.AskBeforeCreateDir;
-    o.ratioW = context.ratioW;
-    o.ratioH = context.ratioH;
-    // The anaglyph method, the camera's EXIF and the JPEG options as the
-    // program chose them; the half-width and half-height frames take the
-    // dialog's size.
-    o.anaglyph = context.anaglyph;
-    o.exif = context.keepExif;
-    o.jpeg = context.jpeg;
+    // The ratio constraint, the anaglyph method, the camera's EXIF and the
+    // JPEG options as the program chose them; the half-width and half-height
+    // frames take the dialog's size.
+    o.context = context;
     return o;
 }
 

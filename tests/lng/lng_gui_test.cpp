@@ -239,7 +239,7 @@ TEST_F(Language, EnglishAppliesToEveryTextAndQtFollows) {
 }
 
 TEST_F(Language, ChooserProposesCurrentWithoutSelectionAndAppliesNothing) {
-    auto* chooser = qobject_cast<TLngForm*>(AppWindows.LngForm);
+    auto* chooser = LanguageChooserWindow();
     ASSERT_NE(chooser, nullptr);
     chooser->RefreshList();
     chooser->ListBox1->setCurrentRow(-1);
@@ -251,7 +251,7 @@ TEST_F(Language, ChooserProposesCurrentWithoutSelectionAndAppliesNothing) {
 }
 
 TEST_F(Language, EditorFindsSavesAndKeepsUnsavedChangesOnCancel) {
-    auto* editor = qobject_cast<TFormEdit*>(AppWindows.FormEdit);
+    auto* editor = LanguageEditorWindow();
     ASSERT_NE(editor, nullptr);
     const QString path = home->filePath("edit.lng");
     {
@@ -282,7 +282,7 @@ TEST_F(Language, EditorFindsSavesAndKeepsUnsavedChangesOnCancel) {
 }
 
 TEST_F(Language, ChoosingEnglishSwitchesAtOnceAndStaysForTheNextStart) {
-    auto* chooser = qobject_cast<TLngForm*>(AppWindows.LngForm);
+    auto* chooser = LanguageChooserWindow();
     ASSERT_NE(chooser, nullptr);
     // The shipped file sits beside the test programs, as beside the program.
     if (!QFile::exists(chooser->Folders.program + "/english.lng"))
@@ -484,7 +484,7 @@ TEST_F(Language, EnglishLeavesNoFrenchInAnyWindowOrMessage) {
     });
     for (const char* action : {"MenuFile_OpenLeft", "MenuFile_OpenPairLR", "MenuFile_OpenStereoX"})
         ask(action, [&] { build2->Action(action)->trigger(); });
-    auto* diaporama = qobject_cast<TFormDiaporama*>(AppWindows.FormDiaporama);
+    auto* diaporama = AppWindows.Slideshow();
     ASSERT_NE(diaporama, nullptr);
     ask("end of list", [&] {
         tdiaporama& list = diaporama->Diaporama;
@@ -498,12 +498,12 @@ TEST_F(Language, EnglishLeavesNoFrenchInAnyWindowOrMessage) {
     });
     ask("batch", [&] { diaporama->SaveBatchCommand(); });
     ask("list", [&] {
-        auto* list = qobject_cast<TFormList*>(AppWindows.FormList);
+        auto* list = AppWindows.List();
         list->SpeedButtonLeftClick();
         list->SpeedButtonParamClick();
     });
     ask("sorter", [&] {
-        auto* sorter = qobject_cast<TFormDirImg*>(AppWindows.FormDirImg);
+        auto* sorter = AppWindows.Sorter();
         sorter->OpenFolder(sorter->L);
     });
     ask("help", [&] { OpenHelpPage("missing-page.html", montage); });
@@ -545,7 +545,7 @@ TEST_F(Language, EnglishLeavesNoFrenchInAnyWindowOrMessage) {
 }
 
 TEST_F(Language, FrenchComesBackFromTheChooserAtOnceAndAtTheNextStart) {
-    auto* chooser = qobject_cast<TLngForm*>(AppWindows.LngForm);
+    auto* chooser = LanguageChooserWindow();
     ASSERT_NE(chooser, nullptr);
     const QString saved = Settings.LngFileName;
     const QString englishPath = QStringLiteral(ORVANEL_SOURCE_DIR "/lng/english.lng");
@@ -578,7 +578,7 @@ TEST_F(Language, FrenchComesBackFromTheChooserAtOnceAndAtTheNextStart) {
     ASSERT_TRUE(ApplyLanguageFile(englishPath));
     Settings.LngFileName = "english.lng";
     ASSERT_TRUE(SaveLanguageFile(CurrentLngPath(chooser->Folders)));
-    auto* montage = qobject_cast<TFormBuild2*>(AppWindows.FormBuild2);
+    TFormBuild2* montage = AppWindows.FormBuild2;
     montage->Action("MenuOptions_deleteini")->trigger();
     EXPECT_EQ(find<QAction>(AppWindows.FormBuild2, "Langue1")->text(), "Choisir une langue...");
     EXPECT_EQ(FreeText("ListCounts"), QString::fromUtf8("Gauche : %1   Droite : %2"));
@@ -604,7 +604,7 @@ TEST_F(Language, AFileWithoutRunTimeTextsGivesTheBuiltInOnes) {
 }
 
 TEST_F(Language, FrenchChosenWithTheMouseFromEnglish) {
-    auto* chooser = qobject_cast<TLngForm*>(AppWindows.LngForm);
+    auto* chooser = LanguageChooserWindow();
     ASSERT_NE(chooser, nullptr);
     const QString saved = Settings.LngFileName;
     ASSERT_TRUE(ApplyLanguageFile(QStringLiteral(ORVANEL_SOURCE_DIR "/lng/english.lng")));

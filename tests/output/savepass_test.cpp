@@ -293,8 +293,8 @@ TEST_F(SaveFixture, RatioAndManualSourceDecideWhatIsWritten) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        options.ratioW = c.ratioW;
-        options.ratioH = c.ratioH;
+        options.context.ratioW = c.ratioW;
+        options.context.ratioH = c.ratioH;
         options.manual = c.manual;
         options.W = c.left.width();
         options.H = c.left.height();

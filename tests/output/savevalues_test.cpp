@@ -248,8 +248,8 @@ TEST_F(SaveValues, PassOptionsFallBackOnTheUserSizes) {
     EXPECT_TRUE(o.manual);
     EXPECT_EQ(o.adapt, 2);
     EXPECT_TRUE(o.bits24);
-    EXPECT_EQ(o.ratioW, 4);
-    EXPECT_EQ(o.ratioH, 3);
+    EXPECT_EQ(o.context.ratioW, 4);
+    EXPECT_EQ(o.context.ratioH, 3);
 }
 
 TEST(SaveFields, RelativeNamesAndBaseAreAnchoredToTheCurrentFolder) {
