@@ -21,6 +21,8 @@
 #include "output/extrakinds.h"
 #include "output/imagewrite.h"
 #include "output/naming.h"
+#include "output/pngbands.h"
+#include "output/pngwrite.h"
 #include "output/shareddrawing.h"
 #include "output/sourceframe.h"
 
@@ -90,6 +92,8 @@ struct tpreparedoutput {
     bool replace = false;
     QString keptCause;                  // the questions' cause for a file kept in place
     std::vector<QByteArray> compressed; // the JPEG picture made in bands, when it was
+    bool pngInBands = false; // the PNG file was written in bands, failed when `pngCause` says
+    QString pngCause;
 };
 
 // The picture kinds of a pass in their order: the original ones, then the
@@ -269,6 +273,16 @@ void ProduceMpo(const tviewpair& pair, tpreparedoutput& p, tshareddrawing& share
 // Touches no global state, so several run at once on their own reports.
 void ProduceOutput(const tviewpair& pair, tpreparedoutput& p, tshareddrawing& shared,
                    tsavereport& report) {
+    if (p.pngInBands) {
+        QString cause = p.pngCause;
+        if (cause.isEmpty()) {
+            Finish(report, p.out, SaveOkLine(FileSizeBytes(p.out.path)), true);
+            return;
+        }
+        if (cause == QLatin1String("exists")) cause = p.keptCause;
+        Fail(report, p.out, cause.isEmpty() ? QStringLiteral("exists") : cause);
+        return;
+    }
     if (!p.compressed.empty()) {
         const QSize size = AnyOutputSize(p.c.kind, p.c.W, p.c.H, p.c.S);
         QString cause;
@@ -336,6 +350,48 @@ void CompressInBands(const tviewpair& pair, const std::vector<Slot*>& work, int 
         chosen[i]->compressed = std::move(outputs[i].bands);
 }
 
+// The PNG outputs of a batch that can be made in bands (those drawn like the
+// first of them), written before the pool reports them; the others, or all
+// when the bands cannot be made, are drawn whole. Waits as CompressInBands.
+template <class Slot>
+void WritePngInBands(const tviewpair& pair, const std::vector<Slot*>& work, int threads,
+                     const tsaveprogress& progress, twaiter* waiter) {
+    std::vector<tpreparedoutput*> chosen;
+    std::vector<tpngbandoutput> outputs;
+    for (Slot* s : work) {
+        tpreparedoutput& p = s->p;
+        if (!IsPngPath(p.out.path) || !PngBandsCanMake(p.c)) continue;
+        if (!chosen.empty() &&
+            (!SameCells(p.c, chosen.front()->c) || !SameFrame(p.frame, chosen.front()->frame)))
+            continue;
+        chosen.push_back(&p);
+        tpngbandoutput o;
+        o.c = p.c;
+        o.method = AnaglyphMethodOf(p.anaglyph);
+        o.path = p.out.path;
+        o.icc = p.icc;
+        o.replace = p.replace;
+        outputs.push_back(std::move(o));
+    }
+    if (chosen.empty()) return;
+    bool made = false;
+    const auto write = [&] {
+        made = WritePngOutputsInBands(pair.ImgLeft, pair.ImgRight, chosen.front()->frame, outputs,
+                                      threads);
+    };
+    if (progress) {
+        tblockingwaiter blocking;
+        RunBeside(write, waiter ? *waiter : blocking);
+    } else {
+        write();
+    }
+    if (!made) return;
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+        chosen[i]->pngInBands = true;
+        chosen[i]->pngCause = outputs[i].written ? QString() : outputs[i].cause;
+    }
+}
+
 // The picture kinds of a pass with every question asked first, in the order
 // of the pass, then drawn and written `threads` at a time. Each output keeps
 // its own lines, joined in order afterwards, so the report reads as the
@@ -365,6 +421,7 @@ void SaveKindsConcurrently(const tviewpair& pair, tnamingfields& fields,
         std::stable_sort(work.begin(), work.end(),
                          [&](const tslot* a, const tslot* b) { return pixels(a) > pixels(b); });
         CompressInBands(pair, work, options.threads, progress, options.waiter);
+        WritePngInBands(pair, work, options.threads, progress, options.waiter);
         // Finished flags by batch slot, set by the thread that wrote it.
         std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[batch.size()]);
         for (std::size_t i = 0; i < batch.size(); ++i) done[i] = !batch[i].ready;
