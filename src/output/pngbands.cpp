@@ -22,7 +22,7 @@ namespace {
 
 // Slices of rows of the views drawn ahead of the writers: enough that the
 // threads always find work, little memory besides the bands.
-constexpr int kSlots = 16;
+constexpr int kSlots = 8;
 
 // The rows of the views one slice holds, and which slice they are.
 struct tslot {
@@ -34,7 +34,7 @@ struct tslot {
 // One output's writer and its place in the rows.
 struct twriting {
     std::unique_ptr<tatomicfile> file;
-    tpngrowwriter writer;
+    std::unique_ptr<tpngrowwriter> writer;
     trowchunk own; // side-by-side and anaglyph rows
     int fed = 0;   // the next slice its writer takes
     bool feeding = false;
@@ -126,7 +126,7 @@ private:
     bool Run(const ttask& t, int& complete) {
         try {
             if (t.work == twork::Deflate) {
-                writing_[std::size_t(t.index)].writer.DeflateAndWrite(t.item);
+                writing_[std::size_t(t.index)].writer->DeflateAndWrite(t.item);
                 return true;
             }
             tslot& slot = slots_[std::size_t(t.item % kSlots)];
@@ -141,9 +141,9 @@ private:
             }
             twriting& w = writing_[std::size_t(t.index)];
             const tpngbandoutput& o = outputs_[std::size_t(t.index)];
-            w.writer.Put(
+            w.writer->Put(
                 ComposeOutputRows(o.c, o.method, slot.left.Rows(n), slot.right.Rows(n), w.own));
-            complete = w.writer.Complete();
+            complete = w.writer->Complete();
             return true;
         } catch (const std::bad_alloc&) {
             return false;
@@ -164,7 +164,7 @@ private:
             w.feeding = false;
             w.complete = std::max(w.complete, complete);
         }
-        if (!ok || w.writer.Failed()) Drop(w);
+        if (!ok || w.writer->Failed()) Drop(w);
     }
 
     // An output that failed: its file is left unwritten.
@@ -200,6 +200,7 @@ bool WritePngOutputsInBands(const timg& left, const timg& right, const tcommonfr
     const PixelFormat format = first.bits24 ? PixelFormat::Bgr24 : PixelFormat::Bgra32;
     tcellrows leftCell, rightCell;
     std::vector<tslot> slots(kSlots);
+    tpngspares spares; // outlives the writers
     std::vector<twriting> writing(outputs.size());
     try {
         if (!leftCell.Prepare(left, true, frame, first) ||
@@ -223,13 +224,14 @@ bool WritePngOutputsInBands(const timg& left, const timg& right, const tcommonfr
         out.written = false;
         out.cause.clear();
         const QSize size = OutputBitmapSize(out.c.kind, out.c.W, out.c.H, out.c.S);
+        w.writer = std::make_unique<tpngrowwriter>(&spares);
         w.file = std::make_unique<tatomicfile>(out.path, out.replace);
         if (!w.file->Open()) {
             out.cause = w.file->ErrorString();
             w.failed = true;
-        } else if (!w.writer.Start(w.file->Device(), size.width(), size.height(), format,
-                                   out.icc)) {
-            out.cause = w.writer.Error();
+        } else if (!w.writer->Start(w.file->Device(), size.width(), size.height(), format,
+                                    out.icc)) {
+            out.cause = w.writer->Error();
             w.failed = true;
         }
     }
@@ -239,8 +241,8 @@ bool WritePngOutputsInBands(const timg& left, const timg& right, const tcommonfr
         tpngbandoutput& out = outputs[o];
         twriting& w = writing[o];
         if (!out.cause.isEmpty()) continue;
-        if (w.failed || !w.writer.Finish()) {
-            out.cause = w.writer.Error();
+        if (w.failed || !w.writer->Finish()) {
+            out.cause = w.writer->Error();
             if (out.cause.isEmpty()) out.cause = QStringLiteral("not enough memory");
         } else if (!w.file->Commit()) {
             out.cause = w.file->ErrorString();

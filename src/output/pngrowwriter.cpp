@@ -77,6 +77,26 @@ void FilterRow(const std::uint8_t* row, const std::uint8_t* above, int width, st
     }
 }
 
+// A band's rows: a window on a held picture and the row above it, or the
+// rows given to Put already filtered, each with its filter type first.
+struct tband {
+    ImageView rows;
+    const std::uint8_t* above = nullptr;
+    std::vector<std::uint8_t> filtered;
+    tdeflated out;
+    bool deflated = false;
+};
+
+// Filters a row into `line`: its filter type, then the bytes.
+void FilterLine(const std::uint8_t* row, const std::uint8_t* above, int width, PixelFormat format,
+                std::uint8_t* line) {
+    line[0] = above ? kFilterUp : kFilterNone;
+    if (format == PixelFormat::Bgra32)
+        FilterRow<4>(row, above, width, line + 1);
+    else
+        FilterRow<3>(row, above, width, line + 1);
+}
+
 // The strategy of a band that starts with this filtered row: runs when
 // more than half of its bytes repeat the one before, else Huffman codes.
 int BandStrategy(const std::uint8_t* line, std::size_t size) {
@@ -104,10 +124,9 @@ bool Feed(z_stream& z, tdeflated& band, const std::uint8_t* data, std::size_t si
     }
 }
 
-// The band's rows filtered and deflated as raw deflate data, `above` the row
-// before its first (null at the picture's top); the last band finishes the
-// stream, the others end on a byte boundary.
-void DeflateBand(const ImageView& rows, const std::uint8_t* above, bool first, bool last,
+// The band's rows filtered and deflated as raw deflate data; the last band
+// finishes the stream, the others end on a byte boundary.
+void DeflateBand(const tband& rowsOf, int width, int height, bool first, bool last,
                  tdeflated& band) {
     z_stream z{};
     if (deflateInit2(&z, kLevel, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) {
@@ -115,9 +134,10 @@ void DeflateBand(const ImageView& rows, const std::uint8_t* above, bool first, b
         return;
     }
     try {
-        const std::size_t rgbBytes = std::size_t(rows.width) * 3;
-        std::vector<std::uint8_t> line(rgbBytes + 1);
-        band.bytes.resize(deflateBound(&z, uLong((rgbBytes + 1) * std::size_t(rows.height))) + 64);
+        const std::size_t rgbBytes = std::size_t(width) * 3;
+        const bool held = rowsOf.filtered.empty();
+        std::vector<std::uint8_t> own(held ? rgbBytes + 1 : 0);
+        band.bytes.resize(deflateBound(&z, uLong((rgbBytes + 1) * std::size_t(height))) + 64);
         if (first) {
             // CMF 0x78 (deflate, 32 KiB window), FLG 0x01 (fastest; the
             // check bits make 0x7801 a multiple of 31).
@@ -128,23 +148,24 @@ void DeflateBand(const ImageView& rows, const std::uint8_t* above, bool first, b
         z.next_out = band.bytes.data() + band.used;
         z.avail_out = uInt(band.bytes.size() - band.used);
         bool ok = true;
-        for (int r = 0; ok && r < rows.height; ++r) {
-            const std::uint8_t* up = r > 0 ? rows.Row(r - 1) : above;
-            line[0] = up ? kFilterUp : kFilterNone;
-            if (rows.format == PixelFormat::Bgra32)
-                FilterRow<4>(rows.Row(r), up, rows.width, line.data() + 1);
-            else
-                FilterRow<3>(rows.Row(r), up, rows.width, line.data() + 1);
+        for (int r = 0; ok && r < height; ++r) {
+            const std::uint8_t* line = rowsOf.filtered.data() + std::size_t(r) * (rgbBytes + 1);
+            if (held) {
+                const ImageView& rows = rowsOf.rows;
+                FilterLine(rows.Row(r), r > 0 ? rows.Row(r - 1) : rowsOf.above, width, rows.format,
+                           own.data());
+                line = own.data();
+            }
             // Before any data, deflateParams only sets the strategy.
-            if (r == 0 && BandStrategy(line.data() + 1, rgbBytes) != Z_RLE &&
+            if (r == 0 && BandStrategy(line + 1, rgbBytes) != Z_RLE &&
                 deflateParams(&z, kLevel, Z_HUFFMAN_ONLY) != Z_OK) {
                 ok = false;
                 break;
             }
-            band.adler = adler32(band.adler, line.data(), uInt(line.size()));
-            band.length += line.size();
-            const int flush = r + 1 < rows.height ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
-            ok = Feed(z, band, line.data(), line.size(), flush);
+            band.adler = adler32(band.adler, line, uInt(rgbBytes + 1));
+            band.length += rgbBytes + 1;
+            const int flush = r + 1 < height ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
+            ok = Feed(z, band, line, rgbBytes + 1, flush);
         }
         if (ok && last) band.bytes.resize(band.used + 4); // the stream's Adler-32 goes there
         band.ok = ok;
@@ -199,16 +220,6 @@ void PutBigEndian32(std::uint8_t* p, uLong v) {
 const png_byte kIdat[5] = "IDAT";
 const png_byte kIend[5] = "IEND";
 
-// A band's rows: a window on a held picture, or the copies given to Put,
-// the row above first.
-struct tband {
-    ImageView rows;
-    const std::uint8_t* above = nullptr;
-    std::vector<std::uint8_t> pixels;
-    tdeflated out;
-    bool deflated = false;
-};
-
 } // namespace
 
 int PngBandRows(int width) {
@@ -225,18 +236,17 @@ struct tpngrowwriter::tstate {
     PixelFormat format = PixelFormat::Bgra32;
     int bandRows = 1;
     std::vector<tband> bands;
-    int nextRow = 0;                 // the next row Put takes
-    std::atomic<int> complete{0};    // bands whose rows are all given
-    std::atomic<bool> failed{false}; // once set, nothing more is written
-    std::mutex mutex;                // guards what follows
+    int nextRow = 0;                   // the next row Put takes
+    std::vector<std::uint8_t> lastRow; // the row before it, as given
+    std::atomic<int> complete{0};      // bands whose rows are all given
+    std::atomic<bool> failed{false};   // once set, nothing more is written
+    std::mutex mutex;                  // guards what follows
     QString cause;
     int nextWrite = 0;    // the next band to write
     bool writing = false; // a thread is writing bands
     uLong adler = 1;      // of the bands written, touched by the writing thread
-    // Buffers of bands already written, given to the next ones: fresh memory
-    // costs a page fault a page, more than compressing into it.
-    std::vector<std::vector<std::uint8_t>> spareBytes;
-    std::vector<std::vector<std::uint8_t>> sparePixels;
+    tpngspares ownSpares;
+    tpngspares* spares = &ownSpares;
 
     ~tstate() {
         if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
@@ -251,24 +261,11 @@ struct tpngrowwriter::tstate {
         failed = true;
     }
 
-    // Band b's buffer for its rows (and the one above), from the spares.
+    // Band b's buffer for its filtered rows.
     void Allocate(int b) {
         tband& band = bands[std::size_t(b)];
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            if (!sparePixels.empty()) {
-                band.pixels = std::move(sparePixels.back());
-                sparePixels.pop_back();
-            }
-        }
-        const std::size_t rowBytes = RowBytes();
-        band.pixels.resize(rowBytes * std::size_t(RowsOf(b) + (b > 0 ? 1 : 0)));
-        band.above = b > 0 ? band.pixels.data() : nullptr;
-        band.rows.data = band.pixels.data() + (b > 0 ? rowBytes : 0);
-        band.rows.width = width;
-        band.rows.height = RowsOf(b);
-        band.rows.stride = std::ptrdiff_t(rowBytes);
-        band.rows.format = format;
+        band.filtered = spares->Take(true);
+        band.filtered.resize((std::size_t(width) * 3 + 1) * std::size_t(RowsOf(b)));
     }
 
     // The band's data as IDAT chunks; the last band's ends with the stream's
@@ -291,22 +288,35 @@ struct tpngrowwriter::tstate {
         return true;
     }
 
-    // Lets go of the band's buffers, one of each kept for the next bands:
-    // a band is compressed soon after it fills, so one spare is enough, and
-    // more would hold memory the other outputs' bands need.
+    // Lets go of the band's buffers, kept for the next bands.
     void Release(tband& band) {
-        std::vector<std::uint8_t> pixels = std::move(band.pixels);
-        std::vector<std::uint8_t> bytes = std::move(band.out.bytes);
-        band.pixels = std::vector<std::uint8_t>();
+        spares->Give(std::move(band.filtered), true);
+        spares->Give(std::move(band.out.bytes), false);
+        band.filtered = std::vector<std::uint8_t>();
         band.out.bytes = std::vector<std::uint8_t>();
-        bytes.clear();
-        std::lock_guard<std::mutex> lock(mutex);
-        if (!pixels.empty() && sparePixels.empty()) sparePixels.push_back(std::move(pixels));
-        if (bytes.capacity() > 0 && spareBytes.empty()) spareBytes.push_back(std::move(bytes));
     }
 };
 
-tpngrowwriter::tpngrowwriter() : s_(std::make_unique<tstate>()) {}
+std::vector<std::uint8_t> tpngspares::Take(bool filtered) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::vector<std::uint8_t>>& kept = kept_[filtered ? 1 : 0];
+    if (kept.empty()) return {};
+    std::vector<std::uint8_t> buffer = std::move(kept.back());
+    kept.pop_back();
+    return buffer;
+}
+
+void tpngspares::Give(std::vector<std::uint8_t> buffer, bool filtered) {
+    if (buffer.capacity() == 0) return;
+    buffer.clear();
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::vector<std::uint8_t>>& kept = kept_[filtered ? 1 : 0];
+    if (kept.size() < 2) kept.push_back(std::move(buffer));
+}
+
+tpngrowwriter::tpngrowwriter(tpngspares* spares) : s_(std::make_unique<tstate>()) {
+    if (spares) s_->spares = spares;
+}
 
 tpngrowwriter::~tpngrowwriter() = default;
 
@@ -361,21 +371,23 @@ bool tpngrowwriter::Put(const ImageView& rows) {
     tstate& s = *s_;
     if (s.failed) return false;
     try {
-        const std::size_t rowBytes = s.RowBytes();
-        for (int r = 0; r < rows.height && s.nextRow < s.height; ++r, ++s.nextRow) {
+        const std::size_t lineBytes = std::size_t(s.width) * 3 + 1;
+        int r = 0;
+        for (; r < rows.height && s.nextRow < s.height; ++r, ++s.nextRow) {
             const int b = s.nextRow / s.bandRows;
             const int inBand = s.nextRow - b * s.bandRows;
-            if (b == 0 && inBand == 0) s.Allocate(0);
+            if (inBand == 0) s.Allocate(b);
             tband& band = s.bands[std::size_t(b)];
-            std::memcpy(band.rows.Row(inBand), rows.Row(r), rowBytes);
-            if (inBand + 1 < band.rows.height) continue;
-            // The band is whole: the next one starts with its last row above.
-            if (b + 1 < BandCount()) {
-                s.Allocate(b + 1);
-                std::memcpy(s.bands[std::size_t(b + 1)].pixels.data(), band.rows.Row(inBand),
-                            rowBytes);
-            }
-            s.complete = b + 1;
+            const std::uint8_t* above = r > 0           ? rows.Row(r - 1)
+                                        : s.nextRow > 0 ? s.lastRow.data()
+                                                        : nullptr;
+            FilterLine(rows.Row(r), above, s.width, s.format,
+                       band.filtered.data() + std::size_t(inBand) * lineBytes);
+            if (inBand + 1 == s.RowsOf(b)) s.complete = b + 1;
+        }
+        if (r > 0) {
+            s.lastRow.resize(s.RowBytes());
+            std::memcpy(s.lastRow.data(), rows.Row(r - 1), s.RowBytes());
         }
     } catch (const std::bad_alloc&) {
         s.Fail(QStringLiteral("not enough memory"));
@@ -405,14 +417,8 @@ void tpngrowwriter::DeflateAndWrite(int b) {
         s.Release(band);
         return;
     }
-    {
-        std::lock_guard<std::mutex> lock(s.mutex);
-        if (!s.spareBytes.empty()) {
-            band.out.bytes = std::move(s.spareBytes.back());
-            s.spareBytes.pop_back();
-        }
-    }
-    DeflateBand(band.rows, band.above, b == 0, b + 1 == BandCount(), band.out);
+    band.out.bytes = s.spares->Take(false);
+    DeflateBand(band, s.width, s.RowsOf(b), b == 0, b + 1 == BandCount(), band.out);
     if (!band.out.ok) {
         s.Fail(band.out.error);
         s.Release(band);

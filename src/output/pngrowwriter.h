@@ -9,6 +9,8 @@
 #include <QString>
 
 #include <memory>
+#include <mutex>
+#include <vector>
 
 class QIODevice;
 
@@ -17,9 +19,26 @@ class QIODevice;
 // however the rows come and whichever threads compress them.
 int PngBandRows(int width);
 
+// Buffers of bands already written, kept for the next bands of the writers
+// that share them: fresh memory costs a page fault a page, more than
+// compressing into it. A couple of each kind, so that writers of several
+// outputs at once hold no more than the bands in work.
+class tpngspares {
+public:
+    // A kept buffer of the kind (the filtered rows, or the deflated data);
+    // empty when none is.
+    std::vector<std::uint8_t> Take(bool filtered);
+    void Give(std::vector<std::uint8_t> buffer, bool filtered);
+
+private:
+    std::mutex mutex_;
+    std::vector<std::vector<std::uint8_t>> kept_[2];
+};
+
 class tpngrowwriter {
 public:
-    tpngrowwriter();
+    // `spares`: the pool shared with other writers; null, one of its own.
+    explicit tpngrowwriter(tpngspares* spares = nullptr);
     ~tpngrowwriter();
     tpngrowwriter(const tpngrowwriter&) = delete;
     tpngrowwriter& operator=(const tpngrowwriter&) = delete;
