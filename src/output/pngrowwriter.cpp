@@ -307,8 +307,9 @@ std::vector<std::uint8_t> tpngspares::Take(bool filtered) {
 }
 
 void tpngspares::Give(std::vector<std::uint8_t> buffer, bool filtered) {
-    if (buffer.capacity() == 0) return;
-    buffer.clear();
+    // Kept at its size: every byte a band uses is written before it is read,
+    // and a buffer growing back to its size would be cleared again.
+    if (buffer.empty()) return;
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<std::vector<std::uint8_t>>& kept = kept_[filtered ? 1 : 0];
     if (kept.size() < 2) kept.push_back(std::move(buffer));
