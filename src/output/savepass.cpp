@@ -312,79 +312,89 @@ void ProduceOutput(const tviewpair& pair, tpreparedoutput& p, tshareddrawing& sh
     Finish(report, p.out, SaveOkLine(FileSizeBytes(p.out.path)), true);
 }
 
-// The JPEG outputs of a batch that can be made in bands (those drawn like
-// the first of them), made before the pool writes them; the others, or all
-// when the bands fail, are drawn whole. With a progress callback they are made
-// beside the calling thread, which waits through `waiter` (blocked when null).
-template <class Slot>
-void CompressInBands(const tviewpair& pair, const std::vector<Slot*>& work, int threads,
-                     const tsaveprogress& progress, twaiter* waiter) {
+// The outputs of a batch `can` takes that are drawn like the first of them.
+template <class Slot, class Can>
+std::vector<tpreparedoutput*> DrawnAlike(const std::vector<Slot*>& work, Can&& can) {
     std::vector<tpreparedoutput*> chosen;
-    std::vector<tbandoutput> outputs;
     for (Slot* s : work) {
         tpreparedoutput& p = s->p;
-        if (!IsJpegPath(p.out.path) || !BandsCanMake(p.c, p.jpeg)) continue;
+        if (!can(p)) continue;
         if (!chosen.empty() &&
             (!SameCells(p.c, chosen.front()->c) || !SameFrame(p.frame, chosen.front()->frame)))
             continue;
         chosen.push_back(&p);
-        tbandoutput o;
-        o.c = p.c;
-        o.method = AnaglyphMethodOf(p.anaglyph);
-        o.jpeg = p.jpeg;
-        const QSize size = AnyOutputSize(p.c.kind, p.c.W, p.c.H, p.c.S);
-        o.meta = OutputMetadata(p.exif.get(), p.icc, size.width(), size.height());
-        outputs.push_back(std::move(o));
     }
-    if (chosen.empty()) return;
-    const auto encode = [&] {
-        EncodeOutputsInBands(pair.ImgLeft, pair.ImgRight, chosen.front()->frame, outputs, threads);
-    };
+    return chosen;
+}
+
+// Runs the bands' work: with a progress callback beside the calling thread,
+// which waits through `waiter` (blocked when null).
+template <class Job> void RunBands(Job&& job, const tsaveprogress& progress, twaiter* waiter) {
     if (progress) {
         tblockingwaiter blocking;
-        RunBeside(encode, waiter ? *waiter : blocking);
+        RunBeside(job, waiter ? *waiter : blocking);
     } else {
-        encode();
+        job();
     }
+}
+
+// The JPEG outputs of a batch that can be made in bands (those drawn like
+// the first of them), made before the pool writes them; the others, or all
+// when the bands fail, are drawn whole.
+template <class Slot>
+void CompressInBands(const tviewpair& pair, const std::vector<Slot*>& work, int threads,
+                     const tsaveprogress& progress, twaiter* waiter) {
+    const std::vector<tpreparedoutput*> chosen = DrawnAlike(work, [](const tpreparedoutput& p) {
+        return IsJpegPath(p.out.path) && BandsCanMake(p.c, p.jpeg);
+    });
+    if (chosen.empty()) return;
+    std::vector<tbandoutput> outputs;
+    for (tpreparedoutput* p : chosen) {
+        tbandoutput o;
+        o.c = p->c;
+        o.method = AnaglyphMethodOf(p->anaglyph);
+        o.jpeg = p->jpeg;
+        const QSize size = AnyOutputSize(p->c.kind, p->c.W, p->c.H, p->c.S);
+        o.meta = OutputMetadata(p->exif.get(), p->icc, size.width(), size.height());
+        outputs.push_back(std::move(o));
+    }
+    RunBands(
+        [&] {
+            EncodeOutputsInBands(pair.ImgLeft, pair.ImgRight, chosen.front()->frame, outputs,
+                                 threads);
+        },
+        progress, waiter);
     for (std::size_t i = 0; i < chosen.size(); ++i)
         chosen[i]->compressed = std::move(outputs[i].bands);
 }
 
 // The PNG outputs of a batch that can be made in bands (those drawn like the
 // first of them), written before the pool reports them; the others, or all
-// when the bands cannot be made, are drawn whole. Waits as CompressInBands.
+// when the bands cannot be made, are drawn whole.
 template <class Slot>
 void WritePngInBands(const tviewpair& pair, const std::vector<Slot*>& work, int threads,
                      const tsaveprogress& progress, twaiter* waiter) {
-    std::vector<tpreparedoutput*> chosen;
+    const std::vector<tpreparedoutput*> chosen = DrawnAlike(work, [](const tpreparedoutput& p) {
+        return IsPngPath(p.out.path) && PngBandsCanMake(p.c);
+    });
+    if (chosen.empty()) return;
     std::vector<tpngbandoutput> outputs;
-    for (Slot* s : work) {
-        tpreparedoutput& p = s->p;
-        if (!IsPngPath(p.out.path) || !PngBandsCanMake(p.c)) continue;
-        if (!chosen.empty() &&
-            (!SameCells(p.c, chosen.front()->c) || !SameFrame(p.frame, chosen.front()->frame)))
-            continue;
-        chosen.push_back(&p);
+    for (tpreparedoutput* p : chosen) {
         tpngbandoutput o;
-        o.c = p.c;
-        o.method = AnaglyphMethodOf(p.anaglyph);
-        o.path = p.out.path;
-        o.icc = p.icc;
-        o.replace = p.replace;
+        o.c = p->c;
+        o.method = AnaglyphMethodOf(p->anaglyph);
+        o.path = p->out.path;
+        o.icc = p->icc;
+        o.replace = p->replace;
         outputs.push_back(std::move(o));
     }
-    if (chosen.empty()) return;
     bool made = false;
-    const auto write = [&] {
-        made = WritePngOutputsInBands(pair.ImgLeft, pair.ImgRight, chosen.front()->frame, outputs,
-                                      threads);
-    };
-    if (progress) {
-        tblockingwaiter blocking;
-        RunBeside(write, waiter ? *waiter : blocking);
-    } else {
-        write();
-    }
+    RunBands(
+        [&] {
+            made = WritePngOutputsInBands(pair.ImgLeft, pair.ImgRight, chosen.front()->frame,
+                                          outputs, threads);
+        },
+        progress, waiter);
     if (!made) return;
     for (std::size_t i = 0; i < chosen.size(); ++i) {
         chosen[i]->pngInBands = true;
