@@ -5,6 +5,7 @@
 #include "core/timg.h"
 #include "engine/parallel.h"
 #include "input/picturelimits.h"
+#include "output/bandrows.h"
 #include "output/jpegbands.h"
 #include "output/jpegrowencoder.h"
 
@@ -12,52 +13,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <new>
 
 #include <jpeglib.h> // JPEG_MAX_DIMENSION
 
 namespace {
-
-// Rows drawn and handed over at a time: a row of blocks of the tallest
-// sampling, small enough to stay in the cache between drawing and
-// compression.
-constexpr int kChunkRows = 16;
-
-// A few rows of pixels, cleared when made.
-struct tchunk {
-    std::vector<std::uint8_t> pixels;
-    ImageView view;
-
-    void Make(int width, PixelFormat format) {
-        view.width = width;
-        view.height = kChunkRows;
-        view.format = format;
-        view.stride = std::ptrdiff_t(width) * BytesPerPixel(format);
-        pixels.assign(std::size_t(view.stride) * kChunkRows, 0);
-        view.data = pixels.data();
-    }
-    ImageView Rows(int n) const {
-        ImageView v = view;
-        v.height = n;
-        return v;
-    }
-    void Clear(int n) { std::memset(pixels.data(), 0, std::size_t(view.stride) * std::size_t(n)); }
-};
-
-// The cells of a side-by-side kind from left to right (true: the left view).
-std::vector<bool> CellOrder(int kind) {
-    switch (kind) {
-    case KindCrossed:
-        return {false, true};
-    case KindParallel:
-        return {true, false};
-    case KindDouble:
-        return {true, false, true};
-    default:
-        return {};
-    }
-}
 
 // One band of every output: rows [y0, y0 + rows) of each, compressed alone
 // with a restart marker after every row of blocks.
@@ -66,12 +26,9 @@ bool EncodeBand(const tcellrows& leftCell, const tcellrows& rightCell,
                 std::vector<QByteArray>& bytes) {
     const tcomposition& first = outputs.front().c;
     const PixelFormat format = first.bits24 ? PixelFormat::Bgr24 : PixelFormat::Bgra32;
-    const int bpp = BytesPerPixel(format);
-    const std::size_t cellBytes = std::size_t(first.W) * std::size_t(bpp);
     const std::size_t count = outputs.size();
-    tchunk left, right;
-    std::vector<tchunk> own(count); // side-by-side and anaglyph rows
-    std::vector<std::vector<bool>> cells(count);
+    trowchunk left, right;
+    std::vector<trowchunk> own(count); // side-by-side and anaglyph rows
     std::vector<QBuffer> devices(count);
     std::vector<tjpegrowencoder> encoders(count);
     left.Make(first.W, format);
@@ -80,7 +37,6 @@ bool EncodeBand(const tcellrows& leftCell, const tcellrows& rightCell,
         const tcomposition& c = outputs[o].c;
         const QSize size = OutputBitmapSize(c.kind, c.W, c.H, c.S);
         if (c.kind != KindLeft && c.kind != KindRight) own[o].Make(size.width(), format);
-        cells[o] = CellOrder(c.kind);
         // Room for two bytes a pixel, more than even quality 100 takes: no
         // copies as the band grows, and pages never written are never taken.
         bytes[o].reserve(qsizetype(size.width()) * rows * 2);
@@ -91,29 +47,16 @@ bool EncodeBand(const tcellrows& leftCell, const tcellrows& rightCell,
                                y0 == 0 ? &outputs[o].meta : nullptr))
             return false;
     }
-    std::uint8_t* scanlines[kChunkRows];
-    for (int done = 0; done < rows; done += kChunkRows) {
-        const int n = std::min(kChunkRows, rows - done);
+    std::uint8_t* scanlines[kBandChunkRows];
+    for (int done = 0; done < rows; done += kBandChunkRows) {
+        const int n = std::min(kBandChunkRows, rows - done);
         left.Clear(n);
         right.Clear(n);
         leftCell.Draw(left.Rows(n), y0 + done);
         rightCell.Draw(right.Rows(n), y0 + done);
         for (std::size_t o = 0; o < count; ++o) {
-            const tcomposition& c = outputs[o].c;
-            ImageView picture = own[o].Rows(n);
-            if (c.kind == KindLeft) {
-                picture = left.Rows(n);
-            } else if (c.kind == KindRight) {
-                picture = right.Rows(n);
-            } else if (c.kind == KindAnaglyph) {
-                MixAnaglyph(left.Rows(n), right.Rows(n), picture, outputs[o].method);
-            } else {
-                // The bands between the cells stay as cleared.
-                for (int y = 0; y < n; ++y)
-                    for (std::size_t k = 0; k < cells[o].size(); ++k)
-                        std::memcpy(picture.Row(y) + k * (cellBytes + std::size_t(c.S) * bpp),
-                                    (cells[o][k] ? left : right).view.Row(y), cellBytes);
-            }
+            const ImageView picture = ComposeOutputRows(outputs[o].c, outputs[o].method,
+                                                        left.Rows(n), right.Rows(n), own[o]);
             for (int y = 0; y < n; ++y) scanlines[y] = picture.Row(y);
             if (!encoders[o].Write(scanlines, n)) return false;
         }
@@ -126,17 +69,7 @@ bool EncodeBand(const tcellrows& leftCell, const tcellrows& rightCell,
 } // namespace
 
 bool BandsCanMake(const tcomposition& c, const tjpegoptions& jpeg) {
-    switch (c.kind) {
-    case KindLeft:
-    case KindRight:
-    case KindCrossed:
-    case KindParallel:
-    case KindDouble:
-    case KindAnaglyph:
-        break;
-    default:
-        return false;
-    }
+    if (!KindMadeFromViewRows(c.kind)) return false;
     const QSize size = OutputBitmapSize(c.kind, c.W, c.H, c.S);
     return !jpeg.progressiveEncoding && !size.isEmpty() && size.width() <= JPEG_MAX_DIMENSION &&
            size.height() <= JPEG_MAX_DIMENSION && PictureSizeAllowed(size.width(), size.height()) &&

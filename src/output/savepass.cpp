@@ -21,6 +21,8 @@
 #include "output/extrakinds.h"
 #include "output/imagewrite.h"
 #include "output/naming.h"
+#include "output/pngbands.h"
+#include "output/pngwrite.h"
 #include "output/shareddrawing.h"
 #include "output/sourceframe.h"
 
@@ -90,6 +92,8 @@ struct tpreparedoutput {
     bool replace = false;
     QString keptCause;                  // the questions' cause for a file kept in place
     std::vector<QByteArray> compressed; // the JPEG picture made in bands, when it was
+    bool pngInBands = false; // the PNG file was written in bands, failed when `pngCause` says
+    QString pngCause;
 };
 
 // The picture kinds of a pass in their order: the original ones, then the
@@ -269,6 +273,16 @@ void ProduceMpo(const tviewpair& pair, tpreparedoutput& p, tshareddrawing& share
 // Touches no global state, so several run at once on their own reports.
 void ProduceOutput(const tviewpair& pair, tpreparedoutput& p, tshareddrawing& shared,
                    tsavereport& report) {
+    if (p.pngInBands) {
+        QString cause = p.pngCause;
+        if (cause.isEmpty()) {
+            Finish(report, p.out, SaveOkLine(FileSizeBytes(p.out.path)), true);
+            return;
+        }
+        if (cause == QLatin1String("exists")) cause = p.keptCause;
+        Fail(report, p.out, cause.isEmpty() ? QStringLiteral("exists") : cause);
+        return;
+    }
     if (!p.compressed.empty()) {
         const QSize size = AnyOutputSize(p.c.kind, p.c.W, p.c.H, p.c.S);
         QString cause;
@@ -298,42 +312,94 @@ void ProduceOutput(const tviewpair& pair, tpreparedoutput& p, tshareddrawing& sh
     Finish(report, p.out, SaveOkLine(FileSizeBytes(p.out.path)), true);
 }
 
-// The JPEG outputs of a batch that can be made in bands (those drawn like
-// the first of them), made before the pool writes them; the others, or all
-// when the bands fail, are drawn whole. With a progress callback they are made
-// beside the calling thread, which waits through `waiter` (blocked when null).
-template <class Slot>
-void CompressInBands(const tviewpair& pair, const std::vector<Slot*>& work, int threads,
-                     const tsaveprogress& progress, twaiter* waiter) {
+// The outputs of a batch `can` takes that are drawn like the first of them.
+template <class Slot, class Can>
+std::vector<tpreparedoutput*> DrawnAlike(const std::vector<Slot*>& work, Can&& can) {
     std::vector<tpreparedoutput*> chosen;
-    std::vector<tbandoutput> outputs;
     for (Slot* s : work) {
         tpreparedoutput& p = s->p;
-        if (!IsJpegPath(p.out.path) || !BandsCanMake(p.c, p.jpeg)) continue;
+        if (!can(p)) continue;
         if (!chosen.empty() &&
             (!SameCells(p.c, chosen.front()->c) || !SameFrame(p.frame, chosen.front()->frame)))
             continue;
         chosen.push_back(&p);
-        tbandoutput o;
-        o.c = p.c;
-        o.method = AnaglyphMethodOf(p.anaglyph);
-        o.jpeg = p.jpeg;
-        const QSize size = AnyOutputSize(p.c.kind, p.c.W, p.c.H, p.c.S);
-        o.meta = OutputMetadata(p.exif.get(), p.icc, size.width(), size.height());
-        outputs.push_back(std::move(o));
     }
-    if (chosen.empty()) return;
-    const auto encode = [&] {
-        EncodeOutputsInBands(pair.ImgLeft, pair.ImgRight, chosen.front()->frame, outputs, threads);
-    };
+    return chosen;
+}
+
+// Runs the bands' work: with a progress callback beside the calling thread,
+// which waits through `waiter` (blocked when null).
+template <class Job> void RunBands(Job&& job, const tsaveprogress& progress, twaiter* waiter) {
     if (progress) {
         tblockingwaiter blocking;
-        RunBeside(encode, waiter ? *waiter : blocking);
+        RunBeside(job, waiter ? *waiter : blocking);
     } else {
-        encode();
+        job();
     }
+}
+
+// The JPEG outputs of a batch that can be made in bands (those drawn like
+// the first of them), made before the pool writes them; the others, or all
+// when the bands fail, are drawn whole.
+template <class Slot>
+void CompressInBands(const tviewpair& pair, const std::vector<Slot*>& work, int threads,
+                     const tsaveprogress& progress, twaiter* waiter) {
+    const std::vector<tpreparedoutput*> chosen = DrawnAlike(work, [](const tpreparedoutput& p) {
+        return IsJpegPath(p.out.path) && BandsCanMake(p.c, p.jpeg);
+    });
+    if (chosen.empty()) return;
+    std::vector<tbandoutput> outputs;
+    for (tpreparedoutput* p : chosen) {
+        tbandoutput o;
+        o.c = p->c;
+        o.method = AnaglyphMethodOf(p->anaglyph);
+        o.jpeg = p->jpeg;
+        const QSize size = AnyOutputSize(p->c.kind, p->c.W, p->c.H, p->c.S);
+        o.meta = OutputMetadata(p->exif.get(), p->icc, size.width(), size.height());
+        outputs.push_back(std::move(o));
+    }
+    RunBands(
+        [&] {
+            EncodeOutputsInBands(pair.ImgLeft, pair.ImgRight, chosen.front()->frame, outputs,
+                                 threads);
+        },
+        progress, waiter);
     for (std::size_t i = 0; i < chosen.size(); ++i)
         chosen[i]->compressed = std::move(outputs[i].bands);
+}
+
+// The PNG outputs of a batch that can be made in bands (those drawn like the
+// first of them), written before the pool reports them; the others, or all
+// when the bands cannot be made, are drawn whole.
+template <class Slot>
+void WritePngInBands(const tviewpair& pair, const std::vector<Slot*>& work, int threads,
+                     const tsaveprogress& progress, twaiter* waiter) {
+    const std::vector<tpreparedoutput*> chosen = DrawnAlike(work, [](const tpreparedoutput& p) {
+        return IsPngPath(p.out.path) && PngBandsCanMake(p.c);
+    });
+    if (chosen.empty()) return;
+    std::vector<tpngbandoutput> outputs;
+    for (tpreparedoutput* p : chosen) {
+        tpngbandoutput o;
+        o.c = p->c;
+        o.method = AnaglyphMethodOf(p->anaglyph);
+        o.path = p->out.path;
+        o.icc = p->icc;
+        o.replace = p->replace;
+        outputs.push_back(std::move(o));
+    }
+    bool made = false;
+    RunBands(
+        [&] {
+            made = WritePngOutputsInBands(pair.ImgLeft, pair.ImgRight, chosen.front()->frame,
+                                          outputs, threads);
+        },
+        progress, waiter);
+    if (!made) return;
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+        chosen[i]->pngInBands = true;
+        chosen[i]->pngCause = outputs[i].written ? QString() : outputs[i].cause;
+    }
 }
 
 // The picture kinds of a pass with every question asked first, in the order
@@ -365,6 +431,7 @@ void SaveKindsConcurrently(const tviewpair& pair, tnamingfields& fields,
         std::stable_sort(work.begin(), work.end(),
                          [&](const tslot* a, const tslot* b) { return pixels(a) > pixels(b); });
         CompressInBands(pair, work, options.threads, progress, options.waiter);
+        WritePngInBands(pair, work, options.threads, progress, options.waiter);
         // Finished flags by batch slot, set by the thread that wrote it.
         std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[batch.size()]);
         for (std::size_t i = 0; i < batch.size(); ++i) done[i] = !batch[i].ready;
