@@ -205,7 +205,3 @@ int DetectSeparation(const QImage& picture, int kind, tsettings& settings) {
     return dialog.ManualChosen() ? SeparationFieldValue(dialog.ManualText())
                                  : SeparationFieldValue(dialog.AutoText());
 }
-
-int DetectSeparation(const QImage& picture, int kind) {
-    return DetectSeparation(Settings, picture, kind);
-}
