@@ -279,16 +279,6 @@ const std::vector<tglobal>& ProgramWideState() {
     return g;
 }
 
-// Logic files that still name program-wide state, and what they name. Each
-// is to take it as a parameter or through its host; an entry no longer
-// needed fails the check too, so the list only shrinks.
-using tstillnaming = std::map<std::string, std::set<std::string>>;
-const tstillnaming& StillNaming() {
-    static const tstillnaming s{
-    };
-    return s;
-}
-
 // Windows and entry points may touch the program-wide state: the window
 // files, everything of app/, main and the command-line programs' cli_ files.
 bool MayTouchProgramState(const std::string& module, const std::string& name) {
@@ -341,7 +331,6 @@ TEST(Layers, LogicLeavesProgramWideStateToWindowsAndEntryPoints) {
     std::vector<std::string> names;
     for (const tglobal& g : ProgramWideState()) names.push_back(g.name);
     std::string faults;
-    tstillnaming seen;
     for (const std::string& module : SourceModules()) {
         for (const auto& e :
              fs::directory_iterator(fs::path(ORVANEL_SOURCE_DIR) / "src" / module)) {
@@ -357,20 +346,12 @@ TEST(Layers, LogicLeavesProgramWideStateToWindowsAndEntryPoints) {
             for (const std::string& n : NamedIn(text.str(), names)) {
                 const auto g = std::find_if(ProgramWideState().begin(), ProgramWideState().end(),
                                             [&](const tglobal& x) { return x.name == n; });
-                if (g->owners.count(file)) continue;
-                seen[file].insert(n);
-                const auto still = StillNaming().find(file);
-                if (still == StillNaming().end() || !still->second.count(n))
+                if (!g->owners.count(file))
                     faults += "src/" + file + " names " + n +
                               ": logic takes it as a parameter or through its host\n";
             }
         }
     }
-    for (const auto& [file, listed] : StillNaming())
-        for (const std::string& n : listed)
-            if (!seen[file].count(n))
-                faults += "src/" + file + " no longer names " + n +
-                          ": take it off the list of files still naming program-wide state\n";
     EXPECT_EQ(faults, "");
 }
 
