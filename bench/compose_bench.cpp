@@ -1,6 +1,7 @@
 // Time of one display composition: two 6000 x 4000 views into a 1920 x 1080
 // drawing surface at the fitted zoom, with and without smoothing; and one step
 // of the stereo window's slider (move, crop, compose).
+#include "core/runflags.h"
 #include "core/settings.h"
 #include "core/viewpair.h"
 #include "display/displaystate.h"
@@ -16,12 +17,21 @@
 
 namespace {
 
+// The display's program state: the program's own variables, as the display
+// window gives them.
+tdisplayprogram ProgramState() {
+    static int montageKey = 0;
+    static bool defKeyF2 = false;
+    return {Settings, WinRatioW,    WinRatioH,  gStarted,   gBusy,
+            CurPoint, PointsLocked, TranspMode, montageKey, defKeyF2};
+}
+
 void Compose(benchmark::State& state) {
     Settings = tsettings();
     Settings.VisuCurrent = true;
     Settings.VisionMode = int(state.range(0));
     Settings.Smoothing = state.range(1) != 0;
-    tdisplaystate d(BigPair());
+    tdisplaystate d(BigPair(), ProgramState());
     d.SetClientSize(1920 + 7, 1080 + 7 + 20); // a 1920 x 1080 drawing surface
     d.UpdateLayout();
     d.FitZoom(true);
@@ -61,7 +71,7 @@ void SliderStep(benchmark::State& state) {
     Settings.Smoothing = true;
     Settings.CropIndex = 1;
     tviewpair& pair = BigPair();
-    tdisplaystate d(pair);
+    tdisplaystate d(pair, ProgramState());
     d.CropOn = true;
     d.SetClientSize(1920 + 7, 1080 + 7 + 20);
     d.UpdateLayout();
