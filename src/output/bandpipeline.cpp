@@ -87,7 +87,7 @@ bool EncodeOutputsInBands(const timg& left, const timg& right, const tcommonfram
     for (const tbandoutput& o : outputs)
         if (!BandsCanMake(o.c, o.jpeg) || !SameCells(o.c, first)) return false;
     const int height = first.H;
-    const int bandCount = JpegBandCount(height);
+    const int bandCount = (height + kJpegPieceRows - 1) / kJpegPieceRows;
     // bands[b][o]: band b of output o.
     std::vector<std::vector<QByteArray>> bands;
     std::vector<char> ok;
@@ -102,10 +102,10 @@ bool EncodeOutputsInBands(const timg& left, const timg& right, const tcommonfram
         return false;
     }
     ParallelFor(bandCount, threads, [&](int b) {
-        const int y0 = b * kJpegBandRows;
+        const int y0 = b * kJpegPieceRows;
         try {
             ok[std::size_t(b)] =
-                EncodeBand(leftCell, rightCell, outputs, y0, std::min(kJpegBandRows, height - y0),
+                EncodeBand(leftCell, rightCell, outputs, y0, std::min(kJpegPieceRows, height - y0),
                            bands[std::size_t(b)]);
         } catch (const std::bad_alloc&) {
         }

@@ -12,6 +12,12 @@
 // number is 0 modulo 8.
 constexpr int kJpegBandRows = 1024;
 
+// Rows of the pieces a band pipeline hands to one thread at a time. Any
+// multiple of kJpegBandRows / 8 starts a restart interval whose number is 0
+// modulo 8 too, so a picture cut finer joins into the same bytes; finer
+// pieces keep every core busy to the last rows.
+constexpr int kJpegPieceRows = kJpegBandRows / 4;
+
 // The bands a picture of `height` rows is compressed in: one (compressed
 // whole, without restart markers) up to kJpegBandRows * 3 / 2 rows, the
 // fixed band height otherwise. The count depends on the height alone, never

@@ -1,6 +1,7 @@
 // Outputs made band by band are the files their whole pictures compress into,
-// byte for byte, for every kind the bands make, turned or not, with bands
-// between the views, centring margins and either pixel depth.
+// byte for byte, however finely the rows are cut among the threads: every
+// kind the bands make, turned or not, with bands between the views, centring
+// margins, either pixel depth and either height of the rows of blocks.
 #include "output/bandpipeline.h"
 
 #include "core/stereokinds.h"
@@ -22,6 +23,7 @@ struct tbandcase {
     int W, H, S;
     bool bits24;
     AnaglyphMethod method;
+    bool vSubsampling = true; // false: blocks of 8 rows instead of 16
 };
 
 class BandPipeline : public ::testing::TestWithParam<tbandcase> {};
@@ -38,6 +40,7 @@ TEST_P(BandPipeline, EveryOutputIsTheWholePictureCompressed) {
     ASSERT_TRUE(frame.Usable());
     tjpegoptions jpeg = JpegDefaults;
     jpeg.quality = 85;
+    jpeg.vSubsampling = g.vSubsampling;
     std::vector<tbandoutput> outputs;
     for (int kind : {KindLeft, KindRight, KindCrossed, KindParallel, KindDouble, KindAnaglyph}) {
         tbandoutput o;
@@ -52,7 +55,7 @@ TEST_P(BandPipeline, EveryOutputIsTheWholePictureCompressed) {
         ASSERT_TRUE(BandsCanMake(o.c, o.jpeg));
         outputs.push_back(o);
     }
-    ASSERT_GT(JpegBandCount(g.H), 2);
+    ASSERT_GT(JpegBandCount(g.H), 1);
     ASSERT_TRUE(EncodeOutputsInBands(l, r, frame, outputs, 2));
     for (const tbandoutput& o : outputs) {
         SCOPED_TRACE("kind " + std::to_string(o.c.kind));
@@ -72,7 +75,11 @@ INSTANTIATE_TEST_SUITE_P(
         tbandcase{"Plain", 0, 0, 30, 2500, 0, false, AnaglyphMethod::Colour},
         tbandcase{"TurnedEnlargedBand", 0.012, 2.4, 51, 2300, 7, false, AnaglyphMethod::Dubois},
         tbandcase{"Centred24Bit", -0.02, 1.5, 61, 2100, 2, true, AnaglyphMethod::Grey},
-        tbandcase{"ShortLastBand", 0.01, -0.75, 33, 3077, 1, false, AnaglyphMethod::Half}),
+        tbandcase{"ShortLastBand", 0.01, -0.75, 33, 3077, 1, false, AnaglyphMethod::Half},
+        // Two bands, the last piece one row; then rows of blocks 8 rows tall.
+        tbandcase{"TwoBandsOneRowLeft", 0.005, 0.5, 29, 1537, 0, false, AnaglyphMethod::Colour},
+        tbandcase{"EightRowBlocks", -0.01, 1.25, 37, 2201, 3, false, AnaglyphMethod::Colour,
+                  false}),
     [](const ::testing::TestParamInfo<tbandcase>& info) { return info.param.name; });
 
 TEST(BandPipeline, LeavesToTheWholePicturesWhatItCannotMake) {
