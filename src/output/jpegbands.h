@@ -12,11 +12,11 @@
 // number is 0 modulo 8.
 constexpr int kJpegBandRows = 1024;
 
-// Rows of the pieces a band pipeline hands to one thread at a time. Any
-// multiple of kJpegBandRows / 8 starts a restart interval whose number is 0
-// modulo 8 too, so a picture cut finer joins into the same bytes; finer
-// pieces keep every core busy to the last rows.
-constexpr int kJpegPieceRows = kJpegBandRows / 4;
+// Rows of the pieces a band pipeline hands to one thread at a time: eight
+// rows of blocks of the tallest sampling, the least that still starts a
+// restart interval whose number is 0 modulo 8, so a picture cut this finely
+// joins into the same bytes; small pieces keep every core busy to the end.
+constexpr int kJpegPieceRows = kJpegBandRows / 8;
 
 // The bands a picture of `height` rows is compressed in: one (compressed
 // whole, without restart markers) up to kJpegBandRows * 3 / 2 rows, the
