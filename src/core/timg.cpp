@@ -13,6 +13,11 @@ QString PointDisplayName(int i) {
     return FreeTextBuiltIn(key).isEmpty() ? QString::fromUtf8(PointNames[i]) : FreeText(key);
 }
 
+QString PointCaption(const QString& caption, int i) {
+    if (i < 0 || i >= kPointCount || caption != QString::fromUtf8(PointNames[i])) return caption;
+    return PointDisplayName(i);
+}
+
 void timg::Create() {
     bitmap = QImage();
     filename.clear();

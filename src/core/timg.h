@@ -43,6 +43,9 @@ enum PointIndex {
 extern const std::array<const char*, kPointCount> PointNames;
 // The name of point i as the interface shows it, in its language.
 QString PointDisplayName(int i);
+// The caption point i of a view shows: its name in the interface's language
+// while it keeps the caption it takes on reset, its own caption otherwise.
+QString PointCaption(const QString& caption, int i);
 
 // Inclusive integer rectangle (left, top, right, bottom).
 struct tbounds {

@@ -317,7 +317,7 @@ void TFormBuild2::PairSelected(int index) {
     const tviewslot current = main->GetCurrent();
     if (current.img && index >= 0 && index < kPointCount) {
         const trealpoint& p = current.img->pt[index];
-        main->Display.StatusText[4] = PointStatusText(p.c, p.x, p.y);
+        main->Display.StatusText[4] = PointStatusText(PointCaption(p.c, index), p.x, p.y);
         main->Display.ShowPointIcon(index);
     }
     // Setting the current view again makes the display lay out around it.

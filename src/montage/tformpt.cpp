@@ -148,7 +148,7 @@ void TFormPt::StringGrid1MouseDown(int row, int column, bool shift) {
     const tviewslot current = main->GetCurrent();
     if (current.img && CurPoint >= 0 && CurPoint < kPointCount) {
         const trealpoint& p = current.img->pt[CurPoint];
-        main->Display.StatusText[4] = PointStatusText(p.c, p.x, p.y);
+        main->Display.StatusText[4] = PointStatusText(PointCaption(p.c, CurPoint), p.x, p.y);
         main->Display.ShowPointIcon(CurPoint);
     }
     main->Compose();

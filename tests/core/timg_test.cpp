@@ -1,6 +1,8 @@
 // The view record: reset state, point operations and angle normalisation.
 #include "core/timg.h"
 
+#include "core/freetexts.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -72,6 +74,27 @@ TEST(ViewRecord, SetPointCopiesPositionAndFlagButKeepsCaption) {
     v.PlacePoint(14, 1, 1);
     v.PlacePoint(-1, 1, 1);
     EXPECT_FALSE(v.GetPoint(14).d);
+}
+
+// A point still named as on reset shows its name in the interface's
+// language; a caption of its own (read from a parameter file) is shown as is.
+TEST(ViewRecord, PointCaptionFollowsTheLanguageOnlyForTheResetNames) {
+    SetFreeText("PointName0", "current");
+    SetFreeText("PointName4", "spare");
+    const struct {
+        const char* caption;
+        int point;
+        const char* shown;
+    } cases[] = {
+        {"courant", PtCurrent, "current"}, {"reserve", 4, "spare"},
+        {"stereo0", PtStereo0, "stereo0"}, {"vase", PtCurrent, "vase"},
+        {"courant", PtStereo0, "courant"}, {"courant", kPointCount, "courant"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PointCaption(QString::fromUtf8(c.caption), c.point), QString::fromUtf8(c.shown))
+            << c.caption << " " << c.point;
+    ResetFreeTexts();
+    EXPECT_EQ(PointCaption("courant", PtCurrent), "courant");
 }
 
 TEST(ViewRecord, SetRotKeepsAnglesInOneTurnWithOneCorrectionEachWay) {
