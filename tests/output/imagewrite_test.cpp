@@ -8,6 +8,7 @@
 #include "input/pictureload.h"
 #include "readonlyfolder.h"
 #include "support/jpegheader.h"
+#include "support/smalldisk.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,6 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
-#include <sys/mount.h>
-#include <unistd.h>
 
 namespace {
 
@@ -229,17 +228,10 @@ TEST(OutputFiles, JpegInMemoryHasTheBytesOfTheFile) {
 // A disk that fills up while a picture is written: every format fails with its
 // cause, and the file it was to replace stays whole.
 TEST(OutputFiles, AFullDiskFailsEveryFormatAndKeepsTheFileItWasToReplace) {
-    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
     QTemporaryDir dir;
     const QString mount = dir.filePath("small");
-    ASSERT_TRUE(QDir().mkpath(mount));
-    const QByteArray where = QFile::encodeName(mount);
-    if (::mount("tmpfs", where.constData(), "tmpfs", 0, "size=256k") != 0)
-        GTEST_SKIP() << "cannot mount a small file system here";
-    struct tunmount {
-        QByteArray path;
-        ~tunmount() { ::umount2(path.constData(), MNT_DETACH); }
-    } unmount{where};
+    const tsmalldisk disk(mount, "256k");
+    if (!disk.Ready()) GTEST_SKIP() << disk.Why();
     // Noise: no format squeezes it below the file system's size.
     EngineBitmap b(600, 400, PixelFormat::Bgra32);
     std::uint32_t seed = 12345;

@@ -9,6 +9,7 @@
 #include "output/pngrowwriter.h"
 #include "output/pngwrite.h"
 #include "outputfixtures.h"
+#include "support/smalldisk.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,6 @@
 
 #include <cstdint>
 #include <string>
-#include <sys/mount.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -184,17 +183,10 @@ TEST(PngBands, AFileThatMayNotBeReplacedIsKept) {
 }
 
 TEST(PngBands, AFullDiskOnTheWayLeavesNoFileOrTheOneItWasToReplace) {
-    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
     QTemporaryDir dir;
     const QString mount = dir.filePath("small");
-    ASSERT_TRUE(QDir().mkpath(mount));
-    const QByteArray where = QFile::encodeName(mount);
-    if (::mount("tmpfs", where.constData(), "tmpfs", 0, "size=512k") != 0)
-        GTEST_SKIP() << "cannot mount a small file system here";
-    struct tunmount {
-        QByteArray path;
-        ~tunmount() { ::umount2(path.constData(), MNT_DETACH); }
-    } unmount{where};
+    const tsmalldisk disk(mount, "512k");
+    if (!disk.Ready()) GTEST_SKIP() << disk.Why();
     timg l, r;
     MakeNoiseView(l, 700, 500, 5);
     MakeNoiseView(r, 700, 500, 6);
